@@ -1,0 +1,449 @@
+#include "engine/core/Runtime.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/core/Trace.h"
+
+namespace quill {
+namespace {
+Runtime* g_current = nullptr;
+
+void CollectSubtree(GameObject& o, std::vector<GameObject*>& out) {
+    out.push_back(&o);
+    for (Transform* c : o.GetTransform().Children()) CollectSubtree(c->GetGameObject(), out);
+}
+
+// Far more fixed steps than any sane frame needs; a guard against a runaway time scale.
+constexpr int kMaxFixedStepsPerFrame = 1000;
+constexpr double kStepEpsilon = 1e-9;
+}  // namespace
+
+Runtime::Runtime()
+    : m_activeScene(std::make_unique<Scene>("Untitled", false)),
+      m_persistentScene(std::make_unique<Scene>("DontDestroyOnLoad", true)),
+      m_previousCurrent(g_current) {
+    g_current = this;
+}
+
+Runtime::~Runtime() {
+    Runtime* saved = g_current;
+    g_current = this;
+    m_routines.StopAll();
+    for (Scene* scene : {m_activeScene.get(), m_persistentScene.get()}) {
+        std::vector<GameObject*> roots = scene->m_roots;
+        for (GameObject* o : roots)
+            if (m_objects.count(o)) DestroyImmediate(*o);
+    }
+    m_objects.clear();
+    g_current = saved == this ? m_previousCurrent : saved;
+}
+
+Runtime* Runtime::Current() { return g_current; }
+
+// --- objects ---------------------------------------------------------------
+
+GameObject* Runtime::CreateObject(std::string name, Transform* parent) {
+    auto owned = std::unique_ptr<GameObject>(new GameObject(*this, std::move(name)));
+    GameObject* o = owned.get();
+    m_objects.emplace(o, std::move(owned));
+    AttachRoot(*o, *m_activeScene);
+    if (parent) o->GetTransform().SetParent(parent, false);
+    return o;
+}
+
+void Runtime::AttachRoot(GameObject& o, Scene& scene) {
+    scene.m_roots.push_back(&o);
+    std::vector<GameObject*> all;
+    CollectSubtree(o, all);
+    for (GameObject* g : all) g->m_scene = &scene;
+}
+
+void Runtime::DetachRoot(GameObject& o) {
+    if (o.m_scene) std::erase(o.m_scene->m_roots, &o);
+}
+
+void Runtime::DontDestroyOnLoad(GameObject& object) {
+    GameObject& root = object.GetTransform().Root().GetGameObject();
+    if (root.m_scene == m_persistentScene.get()) return;
+    DetachRoot(root);
+    AttachRoot(root, *m_persistentScene);
+}
+
+void Runtime::Destroy(GameObject& object, double delaySeconds) {
+    if (delaySeconds > 0.0) {
+        m_delayedDestroys.emplace_back(m_time.time + delaySeconds, Ref<GameObject>(&object));
+        return;
+    }
+    if (object.m_destroyPending) return;
+    std::vector<GameObject*> all;
+    CollectSubtree(object, all);
+    for (GameObject* g : all) g->m_destroyPending = true;
+    m_destroyQueue.emplace_back(&object);
+}
+
+void Runtime::Destroy(Component& component) {
+    if (component.m_destroyPending) return;
+    component.m_destroyPending = true;
+    m_componentDestroyQueue.emplace_back(&component);
+}
+
+// --- components and activation ------------------------------------------
+
+void Runtime::RegisterComponent(Component& c) {
+    c.m_index = m_components.size();
+    m_components.push_back(&c);
+    if (Building()) {
+        m_buildPending.push_back(&c);
+        return;
+    }
+    if (c.m_owner->ActiveInHierarchy()) {
+        c.m_created = true;
+        c.OnCreate();
+        RefreshEnabled(c);
+    }
+}
+
+void Runtime::UnregisterComponent(Component& c) {
+    if (c.m_index < m_components.size() && m_components[c.m_index] == &c) {
+        m_components[c.m_index] = nullptr;
+        ++m_freedComponents;
+    }
+}
+
+void Runtime::RefreshEnabled(Component& c) {
+    bool should = c.m_created && c.m_enabled && !c.m_destroyedCalled && c.m_owner->ActiveInHierarchy();
+    if (should == c.m_enableNotified) return;
+    c.m_enableNotified = should;
+    if (should) {
+        if (!c.m_started && !c.m_startQueued) {
+            c.m_startQueued = true;
+            m_startQueue.emplace_back(&c);
+        }
+        c.OnEnable();
+    } else {
+        c.OnDisable();
+    }
+}
+
+void Runtime::EndBuild() {
+    if (--m_buildDepth > 0) return;
+    std::vector<Component*> pending;
+    pending.swap(m_buildPending);
+    std::vector<Ref<Component>> refs(pending.begin(), pending.end());
+    for (auto& r : refs) {
+        Component* c = r.Get();
+        if (c && !c->m_created && c->m_owner->ActiveInHierarchy()) {
+            c->m_created = true;
+            c->OnCreate();
+        }
+    }
+    for (auto& r : refs)
+        if (Component* c = r.Get()) RefreshEnabled(*c);
+}
+
+void Runtime::ActivateSubtree(GameObject& o) {
+    std::vector<GameObject*> all;
+    CollectSubtree(o, all);
+    std::vector<Ref<Component>> comps;
+    for (GameObject* g : all)
+        if (g->m_activeInHierarchy)
+            for (auto& c : g->m_components) comps.emplace_back(c.get());
+    if (!Building()) {
+        for (auto& r : comps) {
+            Component* c = r.Get();
+            if (c && !c->m_created && c->m_owner->ActiveInHierarchy()) {
+                c->m_created = true;
+                c->OnCreate();
+            }
+        }
+    }
+    for (auto& r : comps)
+        if (Component* c = r.Get()) RefreshEnabled(*c);
+}
+
+void Runtime::DeactivateSubtree(GameObject& o) {
+    std::vector<GameObject*> all;
+    CollectSubtree(o, all);
+    std::vector<Ref<Component>> comps;
+    for (GameObject* g : all)
+        if (!g->m_activeInHierarchy)
+            for (auto& c : g->m_components) comps.emplace_back(c.get());
+    for (auto& r : comps) {
+        if (Component* c = r.Get()) {
+            RefreshEnabled(*c);
+            m_routines.StopAllOf(*c);
+        }
+    }
+}
+
+// --- destruction -----------------------------------------------------------
+
+void Runtime::DestroyImmediate(GameObject& object) {
+    std::vector<GameObject*> all;
+    CollectSubtree(object, all);
+    for (GameObject* g : all) g->m_destroyPending = true;
+    std::vector<Ref<Component>> comps;
+    for (GameObject* g : all)
+        for (auto& c : g->m_components) comps.emplace_back(c.get());
+    for (auto& r : comps) {
+        Component* c = r.Get();
+        if (c && c->m_enableNotified) {
+            c->m_enableNotified = false;
+            c->OnDisable();
+        }
+    }
+    for (auto& r : comps) {
+        Component* c = r.Get();
+        if (!c) continue;
+        m_routines.StopAllOf(*c);
+        if (c->m_created && !c->m_destroyedCalled) {
+            c->m_destroyedCalled = true;
+            c->OnDestroyed();
+        }
+    }
+    Ref<GameObject> self(&object);
+    if (!self) return;
+    if (Transform* p = object.GetTransform().Parent())
+        p->RemoveChild(&object.GetTransform());
+    else
+        DetachRoot(object);
+    object.GetTransform().m_parent = nullptr;
+    FreeObject(object);
+}
+
+void Runtime::FreeObject(GameObject& object) {
+    // Children first; each child's transform is unlinked so nothing points at freed memory.
+    std::vector<Transform*> children = object.GetTransform().Children();
+    for (Transform* c : children) {
+        c->m_parent = nullptr;
+        FreeObject(c->GetGameObject());
+    }
+    object.GetTransform().m_children.clear();
+    m_objects.erase(&object);
+}
+
+void Runtime::DestroyComponentNow(Component& c) {
+    if (c.m_enableNotified) {
+        c.m_enableNotified = false;
+        c.OnDisable();
+    }
+    m_routines.StopAllOf(c);
+    if (c.m_created && !c.m_destroyedCalled) {
+        c.m_destroyedCalled = true;
+        c.OnDestroyed();
+    }
+    auto& list = c.m_owner->m_components;
+    auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; });
+    if (it != list.end()) list.erase(it);
+}
+
+void Runtime::RunDestructions() {
+    for (auto& [due, ref] : m_delayedDestroys)
+        if (ref && m_time.time + kStepEpsilon >= due) Destroy(*ref);
+    std::erase_if(m_delayedDestroys, [&](const auto& d) { return !d.second || d.second->m_destroyPending; });
+    while (!m_componentDestroyQueue.empty() || !m_destroyQueue.empty()) {
+        std::vector<Ref<Component>> comps;
+        comps.swap(m_componentDestroyQueue);
+        for (auto& r : comps)
+            if (Component* c = r.Get()) DestroyComponentNow(*c);
+        std::vector<Ref<GameObject>> objs;
+        objs.swap(m_destroyQueue);
+        for (auto& r : objs)
+            if (GameObject* o = r.Get()) DestroyImmediate(*o);
+    }
+}
+
+void Runtime::UnloadNonPersistent() {
+    std::vector<Ref<GameObject>> roots(m_activeScene->m_roots.begin(), m_activeScene->m_roots.end());
+    // Disable callbacks of the whole scene come before any destruction callback of it.
+    for (auto& r : roots)
+        if (GameObject* o = r.Get()) {
+            std::vector<GameObject*> all;
+            CollectSubtree(*o, all);
+            for (GameObject* g : all) {
+                g->m_destroyPending = true;
+                for (auto& c : g->m_components)
+                    if (c->m_enableNotified) {
+                        c->m_enableNotified = false;
+                        c->OnDisable();
+                    }
+            }
+        }
+    for (auto& r : roots)
+        if (GameObject* o = r.Get()) DestroyImmediate(*o);
+}
+
+void Runtime::CompactComponents() {
+    if (m_freedComponents < 64 || m_freedComponents * 2 < m_components.size()) return;
+    std::erase(m_components, nullptr);
+    for (size_t i = 0; i < m_components.size(); ++i) m_components[i]->m_index = i;
+    m_freedComponents = 0;
+}
+
+// --- scenes ----------------------------------------------------------------
+
+void Runtime::LoadScene(const std::string& name) { m_pendingScene = name; }
+
+bool Runtime::LoadSceneNow(const std::string& name) {
+    if (!m_sceneSource) {
+        Log::Error("Couldn't load scene \"" + name + "\": no scene source");
+        return false;
+    }
+    std::function<void()> build = m_sceneSource->Prepare(name);
+    if (!build) return false;  // the source has said why
+    UnloadNonPersistent();
+    m_activeScene = std::make_unique<Scene>(name, false);
+    m_time.sceneLoadTime = m_time.time;
+    Trace::Emit("scene", {{"name", name}});
+    {
+        BuildScope scope(*this);
+        build();
+    }
+    return true;
+}
+
+void Runtime::RunPendingLoad() {
+    if (m_pendingScene.empty()) return;
+    std::string name;
+    name.swap(m_pendingScene);
+    LoadSceneNow(name);
+}
+
+GameObject* Runtime::FindObject(std::string_view name) const {
+    for (Scene* scene : {m_activeScene.get(), m_persistentScene.get()}) {
+        std::vector<GameObject*> all;
+        for (GameObject* root : scene->m_roots) CollectSubtree(*root, all);
+        for (GameObject* o : all)
+            if (o->ActiveInHierarchy() && o->Name() == name) return o;
+    }
+    return nullptr;
+}
+
+GameObject* Runtime::FindByPath(std::string_view path) const {
+    if (GameObject* o = m_activeScene->Find(path)) return o;
+    return m_persistentScene->Find(path);
+}
+
+// --- hooks -------------------------------------------------------------------
+
+int Runtime::AddStageHook(FrameStage stage, std::function<void()> hook) {
+    int id = m_nextHookId++;
+    m_hooks.push_back({id, stage, std::make_shared<std::function<void()>>(std::move(hook))});
+    return id;
+}
+
+void Runtime::RemoveStageHook(int id) {
+    std::erase_if(m_hooks, [id](const Hook& h) { return h.id == id; });
+}
+
+void Runtime::RunStage(FrameStage stage) {
+    std::vector<std::shared_ptr<std::function<void()>>> due;
+    for (const Hook& h : m_hooks)
+        if (h.stage == stage) due.push_back(h.fn);
+    for (auto& fn : due) (*fn)();
+}
+
+// --- the frame ---------------------------------------------------------------
+
+void Runtime::RunFirstFrames() {
+    for (size_t i = 0; i < m_startQueue.size(); ++i) {
+        Component* c = m_startQueue[i].Get();
+        if (!c) continue;
+        c->m_startQueued = false;
+        if (c->m_started || !c->m_enableNotified || c->IsDestroyPending()) continue;
+        c->m_started = true;
+        c->OnFirstFrame();
+    }
+    m_startQueue.clear();
+}
+
+void Runtime::Step(double unscaledDt) {
+    Runtime* saved = g_current;
+    g_current = this;
+
+    // Time.
+    double dt = std::clamp(unscaledDt, 0.0, m_time.maximumDeltaTime);
+    m_time.frameStartTime = m_time.unscaledTime;
+    ++m_time.frameCount;
+    m_time.unscaledDeltaTime = dt;
+    m_time.deltaTime = dt * m_time.timeScale;
+    m_time.smoothDeltaTime =
+        m_time.frameCount == 1 ? m_time.deltaTime : 0.8 * m_time.smoothDeltaTime + 0.2 * m_time.deltaTime;
+    m_time.time += m_time.deltaTime;
+    m_time.unscaledTime += dt;
+
+    // 1. Scene load.
+    RunPendingLoad();
+
+    // 2. App notifications (one resume shortly after launch), then messages from other threads.
+    RunStage(FrameStage::BeginFrame);
+    if (m_launchResumePending) {
+        m_launchResumePending = false;
+        m_appEvents.insert(m_appEvents.begin(), true);
+    }
+    std::vector<bool> appEvents;
+    appEvents.swap(m_appEvents);
+    for (bool resume : appEvents) {
+        std::vector<Ref<Component>> comps;
+        for (Component* c : m_components)
+            if (c && c->m_enableNotified && !c->IsDestroyPending()) comps.emplace_back(c);
+        for (auto& r : comps)
+            if (Component* c = r.Get()) resume ? c->OnAppResume() : c->OnAppSuspend();
+    }
+    RunStage(FrameStage::Messages);
+
+    // 3. Input.
+    RunStage(FrameStage::Input);
+
+    // 4. First-frame callbacks.
+    RunFirstFrames();
+
+    // 5. Fixed physics steps, as many as scaled time allows.
+    m_time.fixedAccumulator += m_time.deltaTime;
+    int steps = 0;
+    while (m_time.fixedAccumulator + kStepEpsilon >= m_time.fixedDeltaTime && steps < kMaxFixedStepsPerFrame) {
+        m_time.fixedAccumulator -= m_time.fixedDeltaTime;
+        ++steps;
+        m_time.inFixedStep = true;
+        size_t n = m_components.size();
+        for (size_t i = 0; i < n; ++i)
+            if (Component* c = m_components[i]; c && !Skip(*c)) c->OnFixedStep();
+        RunStage(FrameStage::PhysicsStep);
+        m_time.inFixedStep = false;
+    }
+    if (steps == kMaxFixedStepsPerFrame) m_time.fixedAccumulator = 0.0;
+
+    // 6. Per-frame callbacks.
+    {
+        size_t n = m_components.size();
+        for (size_t i = 0; i < n; ++i)
+            if (Component* c = m_components[i]; c && !Skip(*c)) c->OnUpdate();
+    }
+
+    // 7. Routines.
+    m_routines.ResumeDue();
+
+    // 8. Animation.
+    RunStage(FrameStage::Animation);
+
+    // 9. After-frame callbacks.
+    {
+        size_t n = m_components.size();
+        for (size_t i = 0; i < n; ++i)
+            if (Component* c = m_components[i]; c && !Skip(*c)) c->OnAfterFrame();
+    }
+
+    // 10. Deferred destruction.
+    RunDestructions();
+
+    // 11. Rendering, then end-of-frame waits.
+    RunStage(FrameStage::Render);
+    m_routines.ResumeEndOfFrame();
+    RunDestructions();
+
+    CompactComponents();
+    g_current = saved;
+}
+
+}  // namespace quill

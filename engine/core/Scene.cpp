@@ -1,0 +1,18 @@
+#include "engine/core/Scene.h"
+
+#include "engine/core/GameObject.h"
+
+namespace quill {
+
+GameObject* Scene::Find(std::string_view path) const {
+    size_t slash = path.find('/');
+    std::string_view root = path.substr(0, slash);
+    for (GameObject* o : m_roots) {
+        if (o->Name() != root) continue;
+        if (slash == std::string_view::npos) return o;
+        if (Transform* t = o->GetTransform().Find(path.substr(slash + 1))) return &t->GetGameObject();
+    }
+    return nullptr;
+}
+
+}  // namespace quill
