@@ -376,9 +376,10 @@ void Runtime::Step(double unscaledDt) {
     // 1. Scene load.
     RunPendingLoad();
 
-    // 2. App notifications (one resume shortly after launch), then messages from other threads.
+    // 2. App notifications, then messages from other threads. The one resume notification after launch comes
+    // in the second frame, after the first frame's first-frame callbacks (the boot's own start-up) have run.
     RunStage(FrameStage::BeginFrame);
-    if (m_launchResumePending) {
+    if (m_launchResumePending && m_time.frameCount >= 2) {
         m_launchResumePending = false;
         m_appEvents.insert(m_appEvents.begin(), true);
     }

@@ -107,7 +107,7 @@ public:
     // App lifecycle: queued and delivered at the start of the next frame.
     void QueueAppSuspend() { m_appEvents.push_back(false); }
     void QueueAppResume() { m_appEvents.push_back(true); }
-    // Whether the one resume notification after launch is still to be sent (sent in the first frame).
+    // Whether the one resume notification after launch is still to be sent (sent in the second frame).
     void SetLaunchResumePending(bool pending) { m_launchResumePending = pending; }
 
     void RequestQuit() { m_quitRequested = true; }

@@ -1,0 +1,252 @@
+#include "apps/quillbrook/CommandLine.h"
+
+#include <unistd.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include <CLI/CLI.hpp>
+
+#include "engine/core/Time.h"
+
+#ifndef QUILL_SOURCE_CONTENT_DIR
+#define QUILL_SOURCE_CONTENT_DIR "content"
+#endif
+
+namespace quillbrook {
+namespace {
+
+namespace fs = std::filesystem;
+
+int Refuse(const std::string& message) {
+    std::fprintf(stderr, "quillbrook: %s\n", message.c_str());
+    return 2;
+}
+
+std::optional<std::pair<int, int>> ParseScreen(const std::string& text) {
+    size_t x = text.find_first_of("xX");
+    if (x == std::string::npos || x == 0 || x + 1 >= text.size()) return std::nullopt;
+    auto number = [](const std::string& part) -> std::optional<int> {
+        if (part.empty() || part.size() > 5 || part.find_first_not_of("0123456789") != std::string::npos)
+            return std::nullopt;
+        int v = std::stoi(part);
+        if (v < 1 || v > 16384) return std::nullopt;
+        return v;
+    };
+    auto w = number(text.substr(0, x));
+    auto h = number(text.substr(x + 1));
+    if (!w || !h) return std::nullopt;
+    return std::make_pair(*w, *h);
+}
+
+std::optional<double> ParseNumber(const std::string& text) {
+    // Locale-independent: "0.5" is a half everywhere.
+    double v = 0.0;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, v);
+    if (text.empty() || ec != std::errc() || ptr != end || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+std::string ExecutableDir() {
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : exe.parent_path().string();
+}
+
+}  // namespace
+
+bool IsPlainSceneName(const std::string& name) {
+    if (name.empty() || name.size() > 100) return false;
+    for (char c : name) {
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+        if (!ok) return false;
+    }
+    return true;
+}
+
+std::string DefaultContentDir() {
+    std::string dir = ExecutableDir();
+    std::error_code ec;
+    if (!dir.empty() && fs::is_directory(fs::path(dir) / "content", ec)) return (fs::path(dir) / "content").string();
+    return QUILL_SOURCE_CONTENT_DIR;
+}
+
+ParsedCommandLine ParseCommandLine(int argc, char** argv) {
+    ParsedCommandLine result;
+    RunOptions o;
+
+    CLI::App app{"Quillbrook: opens the game in a window, or runs it headless for tests and recordings.",
+                 "quillbrook"};
+    std::string dtText, secondsText, screenText, dpiText, platformText, utcText, adsText;
+    std::vector<std::string> screenshotTexts;
+    long long frames = -1;
+    uint64_t seed = 0;
+
+    app.add_flag("--headless", o.headless, "No window and no audio; fixed frame time and seed");
+    app.add_option("--dt", dtText, "Frame time of a headless run in seconds (default 1/60)");
+    app.add_option("--seed", seed, "Seed of the random service");
+    app.add_option("--frames", frames, "Number of frames to run");
+    app.add_option("--seconds", secondsText, "Simulated seconds to run");
+    auto* sceneOpt = app.add_option("--scene", o.scene, "Load only this scene, without the boot scene");
+    auto* levelOpt = app.add_option("--level", o.level, "Boot, then start this level as the menu would");
+    sceneOpt->excludes(levelOpt);
+    app.add_option("--input", o.inputPath, "Scripted input: one JSON object per line");
+    app.add_option("--trace", o.tracePath, "Write the trace (JSON lines) to this file, or - for stdout");
+    app.add_option("--content", o.contentDir, "The content folder");
+    app.add_option("--prefs", o.prefsPath, "The preferences file (default: prefs.db in the data folder)");
+    app.add_option("--screen", screenText, "Screen size in pixels, WxH (default 1080x1920)");
+    app.add_option("--dpi", dpiText, "Screen density in dots per inch (default 440)");
+    app.add_option("--platform", platformText,
+                   "android, ios, desktop or editor (default: desktop in a window, editor headless)");
+    app.add_option("--utc-start", utcText, "Start of the simulated UTC clock, ISO 8601");
+    app.add_option("--screenshot", screenshotTexts, "T:PATH, a PNG of the screen at simulated time T");
+    app.add_option("--ads", adsText, "How the stand-in ad layer answers headless: complete, skip or none");
+    app.add_flag("--check-content", o.checkContent, "Check all content, print every error, exit 3 if any");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        result.exitCode = app.exit(e);
+        return result;
+    } catch (const CLI::CallForAllHelp& e) {
+        result.exitCode = app.exit(e);
+        return result;
+    } catch (const CLI::ParseError& e) {
+        result.exitCode = Refuse(std::string(e.what()) + " (see --help)");
+        return result;
+    }
+
+    auto given = [&](const char* name) { return app.count(name) > 0; };
+
+    if (given("--seed")) o.seed = seed;
+
+    if (given("--dt")) {
+        auto dt = ParseNumber(dtText);
+        double maxDt = quill::TimeState{}.maximumDeltaTime;
+        if (!dt || *dt <= 0.0 || *dt > maxDt + 1e-9) {
+            result.exitCode = Refuse("--dt: expected a frame time in seconds above 0 and at most " +
+                                     std::to_string(maxDt) + ", got \"" + dtText + "\"");
+            return result;
+        }
+        o.dt = *dt;
+        o.dtGiven = true;
+    }
+    if (given("--frames")) {
+        if (frames < 0) {
+            result.exitCode = Refuse("--frames: expected a number of frames, 0 or more, got " + std::to_string(frames));
+            return result;
+        }
+        o.frames = frames;
+    }
+    if (given("--seconds")) {
+        auto s = ParseNumber(secondsText);
+        if (!s || *s < 0.0) {
+            result.exitCode = Refuse("--seconds: expected a number of seconds, 0 or more, got \"" + secondsText + "\"");
+            return result;
+        }
+        o.seconds = *s;
+    }
+    if (given("--scene") && !IsPlainSceneName(o.scene)) {
+        result.exitCode = Refuse("--scene: \"" + o.scene +
+                                 "\" is not a scene name (letters, digits, '_' and '-' only)");
+        return result;
+    }
+    if (given("--level") && !IsPlainSceneName(o.level)) {
+        result.exitCode = Refuse("--level: \"" + o.level +
+                                 "\" is not a scene name (letters, digits, '_' and '-' only)");
+        return result;
+    }
+    if (given("--input") && o.inputPath.empty()) {
+        result.exitCode = Refuse("--input: expected a file name");
+        return result;
+    }
+    if (given("--trace") && o.tracePath.empty()) {
+        result.exitCode = Refuse("--trace: expected a file name, or - for stdout");
+        return result;
+    }
+    if (given("--content")) {
+        std::error_code ec;
+        if (o.contentDir.empty() || !fs::is_directory(o.contentDir, ec)) {
+            result.exitCode = Refuse("--content: \"" + o.contentDir + "\" is not a folder");
+            return result;
+        }
+    } else {
+        o.contentDir = DefaultContentDir();
+    }
+    if (given("--prefs") && o.prefsPath.empty()) {
+        result.exitCode = Refuse("--prefs: expected a file name");
+        return result;
+    }
+    if (given("--screen")) {
+        auto size = ParseScreen(screenText);
+        if (!size) {
+            result.exitCode = Refuse("--screen: expected WxH in pixels from 1 to 16384, such as 1080x1920, got \"" +
+                                     screenText + "\"");
+            return result;
+        }
+        o.screenWidth = size->first;
+        o.screenHeight = size->second;
+    }
+    if (given("--dpi")) {
+        auto dpi = ParseNumber(dpiText);
+        if (!dpi || *dpi <= 0.0 || *dpi > 10000.0) {
+            result.exitCode = Refuse("--dpi: expected a screen density above 0 and at most 10000, got \"" + dpiText + "\"");
+            return result;
+        }
+        o.dpi = *dpi;
+    }
+    if (given("--platform")) {
+        auto kind = quill::Application::ParsePlatformKind(platformText);
+        if (!kind) {
+            result.exitCode =
+                Refuse("--platform: expected android, ios, desktop or editor, got \"" + platformText + "\"");
+            return result;
+        }
+        o.platform = *kind;
+    } else {
+        o.platform = o.headless ? quill::PlatformKind::Editor : quill::PlatformKind::Desktop;
+    }
+    if (given("--utc-start")) {
+        o.utcStart = quill::ParseIso8601Utc(utcText);
+        if (!o.utcStart) {
+            result.exitCode = Refuse("--utc-start: expected an ISO 8601 time such as 2026-12-23T08:05:03Z, got \"" +
+                                     utcText + "\"");
+            return result;
+        }
+    }
+    for (const std::string& text : screenshotTexts) {
+        size_t colon = text.find(':');
+        std::optional<double> t = colon == std::string::npos ? std::nullopt : ParseNumber(text.substr(0, colon));
+        if (!t || *t < 0.0 || colon + 1 >= text.size()) {
+            result.exitCode =
+                Refuse("--screenshot: expected T:PATH (seconds, a colon, a file name), got \"" + text + "\"");
+            return result;
+        }
+        o.screenshots.push_back({*t, text.substr(colon + 1)});
+    }
+    if (given("--ads")) {
+        if (adsText == "complete")
+            o.ads = AdsReply::Complete;
+        else if (adsText == "skip")
+            o.ads = AdsReply::Skip;
+        else if (adsText == "none")
+            o.ads = AdsReply::None;
+        else {
+            result.exitCode = Refuse("--ads: expected complete, skip or none, got \"" + adsText + "\"");
+            return result;
+        }
+    }
+    if (o.headless && !o.checkContent && !o.frames && !o.seconds) {
+        result.exitCode = Refuse("--headless needs a run length: --frames N or --seconds S");
+        return result;
+    }
+
+    result.options = std::move(o);
+    return result;
+}
+
+}  // namespace quillbrook

@@ -1,0 +1,61 @@
+// The runner's command line: every option of quillbrook, read with CLI11 and checked, so that the run itself
+// only sees valid values. A bad option gives a message naming it and exit status 2.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/platform/Application.h"
+#include "engine/platform/UtcClock.h"
+
+namespace quillbrook {
+
+enum class AdsReply { None, Complete, Skip };
+
+struct Screenshot {
+    double time = 0.0;
+    std::string path;
+};
+
+struct RunOptions {
+    bool headless = false;
+    double dt = 1.0 / 60.0;
+    bool dtGiven = false;
+    std::optional<uint64_t> seed;
+    std::optional<long long> frames;
+    std::optional<double> seconds;
+    std::string scene;  // --scene: only this scene, no boot
+    std::string level;  // --level: boot, then this level
+    std::string inputPath;
+    std::string tracePath;  // "-" for stdout
+    std::string contentDir;
+    std::string prefsPath;
+    int screenWidth = 1080;
+    int screenHeight = 1920;
+    double dpi = 440.0;
+    quill::PlatformKind platform = quill::PlatformKind::Editor;
+    std::optional<quill::UtcTime> utcStart;
+    std::vector<Screenshot> screenshots;
+    AdsReply ads = AdsReply::None;
+    bool checkContent = false;
+};
+
+// The result of reading the command line: the options, or an exit status (0 after --help, 2 on a bad option,
+// whose message has been printed on stderr).
+struct ParsedCommandLine {
+    std::optional<RunOptions> options;
+    int exitCode = 0;
+};
+
+ParsedCommandLine ParseCommandLine(int argc, char** argv);
+
+// The content folder used without --content: "content" next to the executable when there is one, else the
+// source tree's.
+std::string DefaultContentDir();
+
+// Whether `name` can be a scene's name: 1 to 100 letters, digits, '_' or '-' (so never a path).
+bool IsPlainSceneName(const std::string& name);
+
+}  // namespace quillbrook

@@ -1,0 +1,215 @@
+#include "apps/quillbrook/Runner.h"
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <random>
+#include <thread>
+
+#include "engine/content/ContentLibrary.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
+#include "engine/core/Trace.h"
+#include "engine/input/InputScript.h"
+#include "engine/input/InputState.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/Screen.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Preferences.h"
+#include "engine/platform/UtcClock.h"
+
+namespace quillbrook {
+namespace {
+
+constexpr const char* kBootScene = "Init";
+constexpr int kDefaultFrameRate = 60;
+
+std::atomic<bool> g_interrupted{false};
+
+extern "C" void OnInterrupt(int) { g_interrupted = true; }
+
+void Say(const std::string& text) { std::fprintf(stderr, "quillbrook: %s\n", text.c_str()); }
+
+bool HasDisplay() {
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x && x[0]) || (wayland && wayland[0]);
+}
+
+// The trace's destination for the run; closes (and stops tracing) when it goes.
+class TraceOutput {
+public:
+    bool Open(const std::string& path) {
+        if (path.empty()) return true;
+        if (path == "-") {
+            quill::Trace::SetSink([](const std::string& line) {
+                std::fwrite(line.data(), 1, line.size(), stdout);
+                std::fputc('\n', stdout);
+                std::fflush(stdout);
+            });
+            return true;
+        }
+        m_file = std::make_unique<std::ofstream>(path, std::ios::out | std::ios::trunc);
+        if (!*m_file) return false;
+        std::ofstream* file = m_file.get();
+        // Flushed line by line, so an interrupted run still leaves a readable trace.
+        quill::Trace::SetSink([file](const std::string& line) { *file << line << '\n' << std::flush; });
+        return true;
+    }
+    ~TraceOutput() { quill::Trace::SetSink({}); }
+
+private:
+    std::unique_ptr<std::ofstream> m_file;
+};
+
+// Whether the run is over: its length reached, the game asked to quit, or the process interrupted.
+bool RunLengthReached(const RunOptions& o, const quill::Runtime& runtime, long long frames) {
+    if (o.frames && frames >= *o.frames) return true;
+    if (o.seconds && runtime.GetTime().unscaledTime + 1e-9 >= *o.seconds) return true;
+    return runtime.QuitRequested() || g_interrupted;
+}
+
+void RunFixedStep(const RunOptions& o, quill::Runtime& runtime, long long& frames) {
+    while (!RunLengthReached(o, runtime, frames)) {
+        runtime.Step(o.dt);
+        ++frames;
+    }
+}
+
+// Real time, paced at the target frame rate; each frame is as long as the time that really passed.
+void RunRealTime(const RunOptions& o, quill::Runtime& runtime, long long& frames) {
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point last = Clock::now();
+    Clock::time_point next = last;
+    while (!RunLengthReached(o, runtime, frames)) {
+        int fps = runtime.TargetFrameRate() > 0 ? runtime.TargetFrameRate() : kDefaultFrameRate;
+        next += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+        Clock::time_point now = Clock::now();
+        if (next > now)
+            std::this_thread::sleep_until(next);
+        else
+            next = now;  // behind: don't try to catch up with a burst of frames
+        now = Clock::now();
+        double dt = std::chrono::duration<double>(now - last).count();
+        last = now;
+        runtime.Step(dt);
+        ++frames;
+    }
+}
+
+}  // namespace
+
+int CheckContent(const RunOptions& options) {
+    // The check reports on stderr itself; the log's own echo would print each error twice.
+    bool echo = quill::Log::Echo();
+    quill::Log::SetEcho(false);
+    quill::ContentLibrary content(options.contentDir);
+    std::vector<quill::ContentError> errors = content.CheckAll();
+    quill::Log::SetEcho(echo);
+    for (const quill::ContentError& e : errors) std::fprintf(stderr, "%s\n", e.ToString().c_str());
+    if (!errors.empty()) {
+        Say(std::to_string(errors.size()) + " content error(s) in " + options.contentDir);
+        return 3;
+    }
+    return 0;
+}
+
+int StartLevelThroughBoot(const RunOptions& options) {
+    Say("--level needs the level catalogue, which this build does not have yet");
+    return 2;
+}
+
+int Run(const RunOptions& o) {
+    // Everything that can still be refused is checked before anything starts.
+    std::optional<quill::InputScript> script;
+    if (!o.inputPath.empty()) {
+        std::string error;
+        script = quill::InputScript::Load(o.inputPath, error);
+        if (!script) {
+            Say("--input: " + error);
+            return 2;
+        }
+    }
+    TraceOutput trace;
+    if (!trace.Open(o.tracePath)) {
+        Say("--trace: cannot write to \"" + o.tracePath + "\"");
+        return 2;
+    }
+    quill::ContentLibrary content(o.contentDir);
+    quill::ContentLibrary::SetCurrent(&content);
+    std::string firstScene = o.scene.empty() ? kBootScene : o.scene;
+    if (!o.scene.empty() && !content.HasScene(o.scene)) {
+        Say("--scene: there is no scene \"" + o.scene + "\" in " + o.contentDir);
+        return 2;
+    }
+
+    // A window run: the window comes later; until then it runs without one, in real time.
+    bool realTime = !o.headless;
+    if (realTime) {
+        if (!HasDisplay()) Say("no display (neither DISPLAY nor WAYLAND_DISPLAY is set); running headless");
+        Say("the window comes with the desktop runtime; running headless in real time");
+        if (o.dtGiven) Say("--dt applies to headless runs; a real-time run measures its frames");
+    }
+    if (!o.screenshots.empty()) quill::Log::Warning("--screenshot: screenshots are not available yet; none is taken");
+
+    quill::Application::SetHeadless(true);
+    quill::Application::SetPlatform(o.platform);
+    quill::Screen::Set(o.screenWidth, o.screenHeight, static_cast<float>(o.dpi));
+
+    uint64_t seed = o.seed ? *o.seed : (o.headless ? 0 : std::random_device{}());
+    quill::Random::Seed(seed);
+
+    // Headless the wall clock is simulated; a real-time run keeps the real one unless given a start.
+    if (o.headless || o.utcStart) quill::UtcClock::SetSimulated(o.utcStart ? *o.utcStart : quill::UtcClock::Now());
+
+    std::string prefsPath = o.prefsPath.empty() ? quill::Application::PersistentDataPath() + "/prefs.db" : o.prefsPath;
+    quill::Preferences::SetCurrent(quill::Preferences::Open(prefsPath));
+
+    std::signal(SIGINT, OnInterrupt);
+    std::signal(SIGTERM, OnInterrupt);
+
+    int exitCode = 0;
+    long long frames = 0;
+    {
+        quill::Runtime runtime;
+        quill::InputState::Current().Reset();
+        quill::InputSystem::Install(runtime);
+        runtime.AddStageHook(quill::FrameStage::BeginFrame, [] {
+            if (quill::UtcClock::IsSimulated()) quill::UtcClock::Advance(quill::Time::UnscaledDeltaTime());
+        });
+        if (script) script->Install(runtime);
+        runtime.SetSceneSource(&content);
+
+        quill::Trace::Emit("run", {{"seed", seed},
+                                   {"dt", o.headless ? o.dt : 0.0},
+                                   {"platform", quill::Application::PlatformName(o.platform)},
+                                   {"scene", firstScene},
+                                   {"utc_start", quill::FormatIso8601(quill::UtcClock::Now())}});
+        if (!runtime.LoadSceneNow(firstScene)) {
+            // The scene source has logged why.
+            Say("the scene \"" + firstScene + "\" couldn't be loaded from " + o.contentDir);
+            exitCode = 3;
+        } else {
+            if (realTime)
+                RunRealTime(o, runtime, frames);
+            else
+                RunFixedStep(o, runtime, frames);
+            quill::Trace::Emit("end", {{"frames", frames}});
+            if (g_interrupted) Say("interrupted after " + std::to_string(frames) + " frames");
+        }
+    }
+    quill::Preferences::SetCurrent(nullptr);
+    quill::ContentLibrary::SetCurrent(nullptr);
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+    return exitCode;
+}
+
+}  // namespace quillbrook

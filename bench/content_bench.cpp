@@ -1,0 +1,132 @@
+// Loading a generated 2,000-object scene through the content library (read, parse, check, build into a runtime)
+// against a plain JSON parse of the same text.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/content/ContentLibrary.h"
+#include "engine/content/TypeRegistry.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+
+namespace {
+
+constexpr int kGroups = 100;
+constexpr int kItemsPerGroup = 19;  // 100 groups of 1 + 19 objects: 2,000 objects
+
+class BenchSpinner : public quill::Component {
+public:
+    float m_speed = 1.0f;
+    quill::Vec3 m_axis{0.0f, 1.0f, 0.0f};
+    quill::Color m_tint = quill::Color::White;
+    quill::Ref<quill::GameObject> m_target;
+    std::vector<int> m_steps;
+    quill::CallbackList m_onStop;
+    void Stop() {}
+};
+
+const bool kRegistered = quill::TypeRegistry::Register<BenchSpinner>("BenchSpinner", [](quill::TypeBuilder<BenchSpinner>& t) {
+    t.Field("m_speed", &BenchSpinner::m_speed);
+    t.Field("m_axis", &BenchSpinner::m_axis);
+    t.Field("m_tint", &BenchSpinner::m_tint);
+    t.Field("m_target", &BenchSpinner::m_target);
+    t.Field("m_steps", &BenchSpinner::m_steps);
+    t.Field("m_onStop", &BenchSpinner::m_onStop);
+    t.Operation("Stop", &BenchSpinner::Stop);
+});
+
+std::string MakeScene() {
+    nlohmann::json objects = nlohmann::json::array();
+    for (int g = 0; g < kGroups; ++g) {
+        std::string group = "Group" + std::to_string(g);
+        nlohmann::json children = nlohmann::json::array();
+        for (int i = 0; i < kItemsPerGroup; ++i) {
+            std::string sibling = group + "/Item" + std::to_string((i + 1) % kItemsPerGroup);
+            nlohmann::json spinner = {{"type", "BenchSpinner"},
+                                      {"m_speed", 0.5 + i},
+                                      {"m_axis", {0, 1, 0}},
+                                      {"m_tint", "#FF8800"},
+                                      {"m_target", sibling},
+                                      {"m_steps", {1, 2, 3}}};
+            if (i % 5 == 0)
+                spinner["m_onStop"] = {{{"target", sibling}, {"component", "BenchSpinner"}, {"operation", "Stop"}}};
+            children.push_back({{"name", "Item" + std::to_string(i)},
+                                {"position", {i, 0, g}},
+                                {"rotation", {0, 10 * i, 0}},
+                                {"components", {spinner}}});
+        }
+        objects.push_back({{"name", group}, {"tag", "Untagged"}, {"children", children}});
+    }
+    return nlohmann::json{{"objects", objects}}.dump(2);
+}
+
+// A content folder holding the generated scene, made once per process.
+struct BenchContent {
+    std::filesystem::path folder;
+    std::string text;
+    BenchContent() {
+        quill::Log::SetEcho(false);
+        folder = std::filesystem::temp_directory_path() / ("quill_content_bench_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder / "scenes");
+        text = MakeScene();
+        std::ofstream(folder / "scenes" / "Bench.json", std::ios::binary) << text;
+    }
+    ~BenchContent() {
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+};
+
+BenchContent& Content() {
+    static BenchContent content;
+    return content;
+}
+
+void BM_JsonParseOnly(benchmark::State& state) {
+    const std::string& text = Content().text;
+    for (auto _ : state) {
+        nlohmann::json j = nlohmann::json::parse(text);
+        benchmark::DoNotOptimize(j);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+    state.counters["objects"] = kGroups * (1 + kItemsPerGroup);
+}
+BENCHMARK(BM_JsonParseOnly)->Unit(benchmark::kMillisecond);
+
+// Prepare (read + parse unless cached, expand, check) and build into a fresh runtime; the runtime's tear-down
+// is not timed. `cold` forgets the parsed file before each load.
+void LoadScene(benchmark::State& state, bool cold) {
+    BenchContent& content = Content();
+    quill::ContentLibrary library(content.folder);
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (cold) library.ClearCache();
+        auto runtime = std::make_unique<quill::Runtime>();
+        runtime->SetSceneSource(&library);
+        state.ResumeTiming();
+        if (!runtime->LoadSceneNow("Bench")) {
+            state.SkipWithError("the generated scene didn't load");
+            break;
+        }
+        state.PauseTiming();
+        runtime.reset();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * content.text.size()));
+    state.counters["objects/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * kGroups *
+                                                         (1 + kItemsPerGroup),
+                                                     benchmark::Counter::kIsRate);
+}
+
+void BM_LoadSceneCold(benchmark::State& state) { LoadScene(state, true); }
+void BM_LoadSceneCachedFile(benchmark::State& state) { LoadScene(state, false); }
+BENCHMARK(BM_LoadSceneCold)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadSceneCachedFile)->Unit(benchmark::kMillisecond);
+
+}  // namespace

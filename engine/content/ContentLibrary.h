@@ -1,0 +1,111 @@
+// The content folder: scenes and templates loaded by name (files parsed once and cached), checked against the
+// type registry and built into the current Runtime; the whole-folder check; the layer names of layers.json.
+// Expects component types to be registered (TypeRegistry) before anything is loaded. File format:
+// docs/content-format.md; in short:
+//
+//   scenes/<Name>.json      {"objects": [object, ...]}
+//   templates/<Name>.json   object (the template's root; its name defaults to the file's name)
+//   object                  {"name": "Goal", "tag": "Untagged", "layer": "Ground" | 8, "active": true,
+//                            "position": [x, y, z], "rotation": [x, y, z] (Euler degrees), "scale": [x, y, z],
+//                            "components": [{"type": "GoalCage", "enabled": true, "<field>": value, ...}],
+//                            "children": [object, ...]}
+//   template instance       {"template": "SugarCube",
+//                            "overrides": {"name": .., "tag": .., "layer": .., "active": ..,
+//                                          "position": .., "rotation": .., "scale": ..,
+//                                          "components": {"Path/In/Template:Type": {"<field>": value, ...},
+//                                                         "Type": {...}   (a component of the template root)}},
+//                            "components": [...]  (added to the copy's root), "children": [...] (added under it)}
+//   layers.json             {"layers": {"0": "Default", "5": "UI", "8": "Ground", ...}}
+//
+// Paths in a scene file start at the scene's root objects ("Level/Goal/Cage"); paths in a template file
+// start below the template's root object ("Model/Cage"; "." is the root itself). A value always resolves in
+// the file it is written in: overrides written in a scene use scene paths.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/content/AssetRef.h"
+#include "engine/content/ContentError.h"
+#include "engine/core/Math.h"
+#include "engine/core/Runtime.h"
+
+namespace quill {
+
+namespace detail {
+struct Plan;
+}
+
+class ContentLibrary : public SceneSource {
+public:
+    // Reads layers.json (when present) into quill::Layers; its errors are logged and kept for CheckAll.
+    explicit ContentLibrary(std::filesystem::path folder);
+    ~ContentLibrary() override;
+    ContentLibrary(const ContentLibrary&) = delete;
+    ContentLibrary& operator=(const ContentLibrary&) = delete;
+
+    // The library the app uses (Resources, run-time asset checks). Set by the app; a destroyed library unsets
+    // itself.
+    static ContentLibrary* Current();
+    static void SetCurrent(ContentLibrary* library);
+
+    const std::filesystem::path& Folder() const { return m_folder; }
+
+    // Parses and checks the whole scene. Returns a builder that creates every object inside one build (fields
+    // set and references resolved before any creation callback), or logs every error and returns an empty
+    // function.
+    std::function<void()> Prepare(const std::string& name) override;
+    bool HasScene(std::string_view name) const;
+    bool HasTemplate(std::string_view name) const;
+
+    // Instances of templates. Creation and enable callbacks of the copy run inside the call. On a content error
+    // (logged) they return nullptr. Instances keep the template root's name.
+    // At the template's own pose, at the active scene's root.
+    GameObject* Instantiate(std::string_view templateName);
+    // At a world position and rotation (scale from the template), under `parent` when given.
+    GameObject* Instantiate(std::string_view templateName, Vec3 position, Quat rotation, Transform* parent = nullptr);
+    // Under `parent` with local position zero, no rotation and scale 1.
+    GameObject* InstantiateUnder(std::string_view templateName, Transform& parent);
+
+    // Checks every scene, template and clip file (clips: that they are JSON objects), layers.json and the type
+    // registrations. Each error once, with file, object path and field.
+    std::vector<ContentError> CheckAll();
+    std::vector<ContentError> CheckScene(std::string_view name);
+    std::vector<ContentError> CheckTemplate(std::string_view name);
+    const std::vector<ContentError>& LayerErrors() const { return m_layerErrors; }
+
+    // Whether an asset exists: templates/<Name>.json, clips/<Name>.json, sounds/<Name>.<any extension>,
+    // sprites/<Sheet>/<Name>.<any extension> (or a sheet: a file or folder sprites/<Sheet>), unless a module
+    // has set its own resolver for that kind.
+    bool AssetExists(AssetKind kind, std::string_view name) const;
+    using AssetResolver = std::function<bool(const ContentLibrary& library, std::string_view name)>;
+    // Process-wide: how names of that kind are checked (the sprite module knows what is inside a sheet). An
+    // empty resolver restores the default.
+    static void SetAssetResolver(AssetKind kind, AssetResolver resolver);
+    // The names of every file of that kind (relative path without extension), sorted.
+    std::vector<std::string> AssetNames(AssetKind kind) const;
+
+    // Forgets parsed files and checked templates (tools, benchmarks; content doesn't change while a game runs).
+    void ClearCache();
+
+private:
+    class Source;
+    std::shared_ptr<const detail::Plan> TemplatePlan(std::string_view name);
+    void LoadLayers();
+    void IndexAssets() const;
+
+    std::filesystem::path m_folder;
+    std::unique_ptr<Source> m_source;
+    std::map<std::string, std::shared_ptr<const detail::Plan>, std::less<>> m_templatePlans;
+    std::vector<ContentError> m_layerErrors;
+    mutable bool m_indexed = false;
+    mutable std::map<AssetKind, std::set<std::string, std::less<>>> m_assets;
+};
+
+}  // namespace quill

@@ -1,0 +1,18 @@
+// Calling an operation by name on every component of an object that has it (keyframe events, content-driven
+// messages). Expects the components' types to be registered with their operations.
+#pragma once
+
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/GameObject.h"
+
+namespace quill {
+
+// Calls `operation` on each component of `object` (in component order) whose registered type has it, with the
+// constant `argument` converted to each one's parameter type. Logs an error and returns false when no
+// component has it or an argument doesn't fit.
+bool SendMessage(GameObject& object, std::string_view operation, const nlohmann::json& argument = nullptr);
+
+}  // namespace quill

@@ -1,0 +1,226 @@
+#include "engine/input/InputState.h"
+
+#include <algorithm>
+#include <set>
+
+#include "engine/core/Trace.h"
+
+namespace quill {
+namespace {
+
+InputState* g_current = nullptr;
+
+std::string Lower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+bool IsPointerEvent(InputEvent::Kind k) {
+    return k == InputEvent::Kind::PointerDown || k == InputEvent::Kind::PointerMove ||
+           k == InputEvent::Kind::PointerUp;
+}
+
+bool IsKeyEvent(InputEvent::Kind k) { return k == InputEvent::Kind::KeyDown || k == InputEvent::Kind::KeyUp; }
+
+}  // namespace
+
+InputState& InputState::Current() {
+    static InputState processWide;
+    return g_current ? *g_current : processWide;
+}
+
+void InputState::SetCurrent(InputState* state) { g_current = state; }
+
+void InputState::Queue(InputEvent event) {
+    std::lock_guard lock(m_queueMutex);
+    m_queue.push_back(std::move(event));
+}
+
+void InputState::Reset() {
+    {
+        std::lock_guard lock(m_queueMutex);
+        m_queue.clear();
+    }
+    m_tracks.clear();
+    m_touches.clear();
+    m_primaryId.reset();
+    m_primaryHeld = m_primaryDown = m_primaryUp = m_primaryChanged = false;
+    m_primaryPosition = Vec2(0.0f, 0.0f);
+    m_keys.clear();
+    m_scroll = 0.0f;
+    m_multiTouch = false;
+}
+
+void InputState::Sample() {
+    std::vector<InputEvent> pending;
+    {
+        std::lock_guard lock(m_queueMutex);
+        pending.swap(m_queue);
+    }
+
+    // Last frame's edges end here.
+    std::erase_if(m_tracks, [](const TouchTrack& t) { return t.touch.phase == Touch::Phase::Ended; });
+    for (TouchTrack& t : m_tracks) {
+        t.changed = false;
+        t.previousPosition = t.touch.position;
+        t.touch.phase = Touch::Phase::Stationary;
+    }
+    m_primaryDown = m_primaryUp = m_primaryChanged = false;
+    for (auto it = m_keys.begin(); it != m_keys.end();) {
+        it->second.down = it->second.up = false;
+        it = it->second.held ? std::next(it) : m_keys.erase(it);
+    }
+    m_scroll = 0.0f;
+
+    // Events in order; a channel that has to wait keeps all its later events waiting too, in order.
+    std::vector<InputEvent> carried;
+    std::set<int> blockedPointers;
+    std::set<std::string, std::less<>> blockedKeys;
+    for (InputEvent& e : pending) {
+        bool pointer = IsPointerEvent(e.kind);
+        bool key = IsKeyEvent(e.kind);
+        std::string keyName = key ? Lower(e.key) : std::string();
+        bool blocked = (pointer && blockedPointers.count(e.pointerId)) || (key && blockedKeys.count(keyName));
+        if (!blocked && Apply(e)) continue;
+        if (pointer) blockedPointers.insert(e.pointerId);
+        if (key) blockedKeys.insert(keyName);
+        carried.push_back(std::move(e));
+    }
+    if (!carried.empty()) {
+        std::lock_guard lock(m_queueMutex);
+        m_queue.insert(m_queue.begin(), std::make_move_iterator(carried.begin()),
+                       std::make_move_iterator(carried.end()));
+    }
+
+    m_touches.clear();
+    for (TouchTrack& t : m_tracks) {
+        if (t.touch.phase == Touch::Phase::Began) {
+            t.touch.deltaPosition = Vec2(0.0f, 0.0f);
+        } else {
+            t.touch.deltaPosition = t.touch.position - t.previousPosition;
+            if (t.touch.phase == Touch::Phase::Stationary && t.touch.deltaPosition != Vec2(0.0f, 0.0f))
+                t.touch.phase = Touch::Phase::Moved;
+        }
+        m_touches.push_back(t.touch);
+    }
+}
+
+bool InputState::Apply(const InputEvent& e) {
+    switch (e.kind) {
+        case InputEvent::Kind::PointerDown: {
+            if (TouchTrack* t = FindTrack(e.pointerId)) {
+                // Held already: a repeated down. Released this frame: pressing again waits a frame.
+                return t->touch.phase != Touch::Phase::Ended;
+            }
+            bool anyHeld = AnyPointerHeld();
+            if (anyHeld && !m_multiTouch) return true;  // a second finger with multi-touch off
+            bool becomesPrimary = !m_primaryHeld;
+            if (becomesPrimary && m_primaryChanged) return false;  // the primary was released this frame
+            TouchTrack track;
+            track.touch = {e.pointerId, e.position, Vec2(0.0f, 0.0f), Touch::Phase::Began};
+            track.previousPosition = e.position;
+            track.changed = true;
+            m_tracks.push_back(track);
+            if (becomesPrimary) {
+                m_primaryId = e.pointerId;
+                m_primaryHeld = m_primaryDown = m_primaryChanged = true;
+                m_primaryPosition = e.position;
+            }
+            TracePointer("down", track.touch);
+            return true;
+        }
+        case InputEvent::Kind::PointerMove: {
+            TouchTrack* t = FindTrack(e.pointerId);
+            if (t && t->touch.phase != Touch::Phase::Ended) {
+                t->touch.position = e.position;
+                if (m_primaryHeld && m_primaryId == e.pointerId) m_primaryPosition = e.position;
+            } else if (!m_primaryHeld && !AnyPointerHeld()) {
+                m_primaryPosition = e.position;  // hovering
+            }
+            return true;
+        }
+        case InputEvent::Kind::PointerUp: {
+            TouchTrack* t = FindTrack(e.pointerId);
+            if (!t || t->touch.phase == Touch::Phase::Ended) return true;  // not held: nothing to release
+            if (t->changed) return false;  // pressed this frame: the release is seen next frame
+            t->touch.phase = Touch::Phase::Ended;
+            t->touch.position = e.position;
+            t->changed = true;
+            if (m_primaryHeld && m_primaryId == e.pointerId) {
+                m_primaryHeld = false;
+                m_primaryUp = m_primaryChanged = true;
+                m_primaryPosition = e.position;
+                m_primaryId.reset();
+            }
+            TracePointer("up", t->touch);
+            return true;
+        }
+        case InputEvent::Kind::KeyDown:
+        case InputEvent::Kind::KeyUp: {
+            bool down = e.kind == InputEvent::Kind::KeyDown;
+            std::string name = Lower(e.key);
+            if (name.empty()) return true;
+            auto it = m_keys.find(name);
+            if (down) {
+                if (it != m_keys.end()) {
+                    if (it->second.held) return true;      // key repeat
+                    if (it->second.up) return false;       // released this frame: pressed again next frame
+                }
+                KeyState& k = m_keys[name];
+                k.held = k.down = true;
+            } else {
+                if (it == m_keys.end() || !it->second.held) return true;
+                if (it->second.down) return false;  // pressed this frame: the release is seen next frame
+                it->second.held = false;
+                it->second.up = true;
+            }
+            if (m_traced && Trace::Enabled())
+                Trace::Emit("input", {{"key", e.key}, {"action", down ? "down" : "up"}});
+            return true;
+        }
+        case InputEvent::Kind::Scroll:
+            m_scroll += e.scroll;
+            return true;
+    }
+    return true;
+}
+
+void InputState::TracePointer(const char* action, const Touch& t) const {
+    if (!m_traced || !Trace::Enabled()) return;
+    nlohmann::ordered_json fields{{"pointer", action}, {"x", t.position.x}, {"y", t.position.y}};
+    if (t.id != 0) fields["id"] = t.id;
+    Trace::Emit("input", fields);
+}
+
+InputState::TouchTrack* InputState::FindTrack(int id) {
+    for (TouchTrack& t : m_tracks)
+        if (t.touch.id == id) return &t;
+    return nullptr;
+}
+
+bool InputState::AnyPointerHeld() const {
+    return std::any_of(m_tracks.begin(), m_tracks.end(),
+                       [](const TouchTrack& t) { return t.touch.phase != Touch::Phase::Ended; });
+}
+
+const InputState::KeyState* InputState::FindKey(std::string_view name) const {
+    auto it = m_keys.find(Lower(name));
+    return it == m_keys.end() ? nullptr : &it->second;
+}
+
+bool InputState::KeyHeld(std::string_view name) const {
+    const KeyState* k = FindKey(name);
+    return k && k->held;
+}
+bool InputState::KeyWentDown(std::string_view name) const {
+    const KeyState* k = FindKey(name);
+    return k && k->down;
+}
+bool InputState::KeyWentUp(std::string_view name) const {
+    const KeyState* k = FindKey(name);
+    return k && k->up;
+}
+
+}  // namespace quill

@@ -1,0 +1,158 @@
+// Headless runs of the executable read through their trace: a scene run of the length asked, input script lines
+// applied at the right frames, the UTC clock and app notifications, content checks, and the default data folder.
+#include <gtest/gtest.h>
+
+#include "RunQuillbrook.h"
+
+namespace quill::e2e {
+namespace {
+
+using nlohmann::json;
+
+class RunnerRunTest : public ::testing::Test {
+protected:
+    RunnerRunTest() {
+        WriteScene(content, "Tiny", R"([{"name": "Level", "children": [{"name": "Goal"}]}, {"name": "Off", "active": false}])");
+    }
+    std::vector<std::string> Headless(std::vector<std::string> extra) const {
+        std::vector<std::string> args{"--headless", "--content", content.string(), "--prefs", tmp / "prefs.db"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return args;
+    }
+    static std::vector<json> Events(const RunResult& r, const std::string& kind) {
+        std::vector<json> out;
+        for (const json& j : r.Trace())
+            if (j.value("event", "") == kind) out.push_back(j);
+        return out;
+    }
+    TempDir tmp;
+    fs::path content = tmp.Path() / "content";
+};
+
+TEST_F(RunnerRunTest, SceneRunTracesTheSceneAndRunsTheFramesAsked) {
+    RunResult r = RunQuillbrook(Headless({"--scene", "Tiny", "--frames", "120", "--trace", "-", "--seed", "5"}));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    auto scenes = Events(r, "scene");
+    ASSERT_EQ(scenes.size(), 1u);
+    EXPECT_EQ(scenes[0]["name"], "Tiny");
+    EXPECT_EQ(scenes[0]["frame"], 0) << "loaded before the first frame";
+    auto runs = Events(r, "run");
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0]["seed"], 5);
+    EXPECT_EQ(runs[0]["platform"], "editor") << "headless defaults to the developer's platform";
+    auto ends = Events(r, "end");
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_EQ(ends[0]["frames"], 120);
+    EXPECT_EQ(ends[0]["frame"], 120);
+    for (const json& j : r.Trace()) {
+        EXPECT_TRUE(j.contains("frame") && j.contains("t") && j.contains("event")) << j.dump();
+    }
+}
+
+TEST_F(RunnerRunTest, SecondsRunSimulatedTimeAndTheTraceCanGoToAFile) {
+    std::string tracePath = tmp / "trace.jsonl";
+    RunResult r = RunQuillbrook(Headless({"--scene", "Tiny", "--seconds", "2", "--dt", "0.1", "--trace", tracePath}));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    RunResult fromFile;
+    fromFile.out = ReadFile(tracePath);
+    auto ends = Events(fromFile, "end");
+    ASSERT_EQ(ends.size(), 1u) << fromFile.out;
+    EXPECT_EQ(ends[0]["frames"], 20);
+    EXPECT_DOUBLE_EQ(ends[0]["t"].get<double>(), 1.9) << "the last frame's start";
+}
+
+TEST_F(RunnerRunTest, InputLinesApplyAtTheFirstFrameStartingAtTheirTime) {
+    // Frames of 0.1 s: frame n starts at (n - 1) / 10.
+    WriteFile(tmp.Path() / "play.jsonl",
+              "{\"t\":0.3,\"pointer\":\"down\",\"x\":540,\"y\":960}\n"
+              "{\"t\":0.3,\"pointer\":\"up\",\"x\":540,\"y\":960}\n"   // same frame: seen the frame after
+              "{\"t\":0.45,\"key\":\"Y\",\"action\":\"down\"}\n"       // between frame starts: the next frame
+              "{\"t\":0.6,\"app\":\"suspend\"}\n"
+              "{\"t\":0.7,\"app\":\"resume\",\"away\":14400}\n"
+              "{\"t\":0.7,\"native\":\"{\\\"cmd\\\":\\\"8\\\"}\"}\n"
+              "{\"t\":0.8,\"native\":\"{}\"}\n"
+              "{\"t\":0.8,\"tap\":\"Canvas/Play\"}\n");
+    RunResult r = RunQuillbrook(Headless({"--scene", "Tiny", "--frames", "10", "--dt", "0.1", "--trace", "-", "--input",
+                                tmp / "play.jsonl", "--utc-start", "2026-01-01T00:00:00Z"}));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::vector<std::string> seen;
+    for (const json& j : r.Trace()) {
+        std::string e = j["event"];
+        std::string at = std::to_string(j["frame"].get<int>()) + " ";
+        if (e == "input" && j.contains("pointer")) seen.push_back(at + "pointer " + j["pointer"].get<std::string>());
+        if (e == "input" && j.contains("key")) seen.push_back(at + "key " + j["key"].get<std::string>());
+        if (e == "app") seen.push_back(at + "app " + j["app"].get<std::string>());
+        if (e == "log" && j["level"] == "warning") seen.push_back(at + "warning " + j["text"].get<std::string>());
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{
+                        "4 pointer down",
+                        "5 pointer up",
+                        "6 key Y",
+                        "7 app suspend",
+                        "8 app resume",
+                        "8 warning Input script: \"native\" lines are not available yet; skipped",
+                        "9 warning Input script: \"tap\" lines are not available yet; skipped",
+                    }));
+    auto runs = Events(r, "run");
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0]["utc_start"], "2026-01-01T00:00:00.000Z");
+}
+
+TEST_F(RunnerRunTest, SceneWithContentErrorsExitsWithThree) {
+    WriteFile(content / "scenes" / "Broken.json", "{\"objects\": [{\"name\": \"A\", \"position\": [1, 2]}");
+    RunResult r = RunQuillbrook(Headless({"--scene", "Broken", "--frames", "5"}));
+    EXPECT_EQ(r.exitCode, 3) << r.err;
+    EXPECT_NE(r.err.find("Broken.json"), std::string::npos) << r.err;
+}
+
+TEST_F(RunnerRunTest, BootSceneMissingIsAContentError) {
+    RunResult r = RunQuillbrook(Headless({"--frames", "5"}));
+    EXPECT_EQ(r.exitCode, 3) << r.err;
+    EXPECT_NE(r.err.find("Init"), std::string::npos) << r.err;
+}
+
+TEST_F(RunnerRunTest, CheckContentPassesGoodContentAndReportsEveryErrorOfBadContent) {
+    RunResult good = RunQuillbrook({"--check-content", "--content", content.string()});
+    EXPECT_EQ(good.exitCode, 0) << good.err;
+
+    WriteFile(content / "scenes" / "Broken.json", "{\"objects\": [");
+    WriteFile(content / "templates" / "Prop.json", "not json");
+    RunResult bad = RunQuillbrook({"--check-content", "--content", content.string()});
+    EXPECT_EQ(bad.exitCode, 3);
+    EXPECT_NE(bad.err.find("Broken.json"), std::string::npos) << bad.err;
+    EXPECT_NE(bad.err.find("Prop.json"), std::string::npos) << bad.err;
+}
+
+TEST_F(RunnerRunTest, PreferencesDefaultToTheUsersDataFolder) {
+    struct Case {
+        std::map<std::string, std::string> env;
+        fs::path expected;
+    };
+    const std::vector<Case> cases = {
+        {{{"XDG_DATA_HOME", tmp / "xdg"}, {"HOME", tmp / "home1"}}, tmp.Path() / "xdg" / "quillbrook" / "prefs.db"},
+        {{{"XDG_DATA_HOME", ""}, {"HOME", tmp / "home2"}},
+         tmp.Path() / "home2" / ".local" / "share" / "quillbrook" / "prefs.db"},
+    };
+    for (const Case& c : cases) {
+        RunResult r = RunQuillbrook({"--headless", "--frames", "1", "--scene", "Tiny", "--content", content.string()}, c.env);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_TRUE(fs::exists(c.expected)) << c.expected;
+    }
+}
+
+TEST_F(RunnerRunTest, WithoutHeadlessOrDisplayItSaysSoAndRunsInRealTime) {
+    RunResult r = RunQuillbrook({"--frames", "3", "--scene", "Tiny", "--content", content.string(), "--prefs", tmp / "prefs.db",
+                       "--trace", "-"},
+                      {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("no display"), std::string::npos) << r.err;
+    auto runs = Events(r, "run");
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0]["platform"], "desktop") << "a window run defaults to the player's platform";
+    auto ends = Events(r, "end");
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_EQ(ends[0]["frames"], 3);
+}
+
+}  // namespace
+}  // namespace quill::e2e

@@ -1,0 +1,25 @@
+// A headless runtime for game tests: in-memory preferences as the current store and a simulated UTC clock,
+// on top of the engine fixture.
+#pragma once
+
+#include "engine/platform/Preferences.h"
+#include "engine/platform/UtcClock.h"
+#include "support/HeadlessFixture.h"
+
+namespace game::test {
+
+class GameFixture : public quill::test::HeadlessFixture {
+protected:
+    GameFixture() {
+        quill::Preferences::SetCurrent(quill::Preferences::OpenInMemory());
+        quill::UtcClock::SetSimulated(*quill::ParseIso8601Utc("2026-12-23T08:00:00Z"));
+    }
+    ~GameFixture() override {
+        runtime.reset();
+        quill::UtcClock::SetReal();
+        quill::Preferences::SetCurrent(nullptr);
+    }
+    quill::Preferences& Prefs() { return quill::Preferences::Current(); }
+};
+
+}  // namespace game::test
