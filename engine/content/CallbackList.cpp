@@ -18,6 +18,20 @@ void CallbackList::Invoke() const {
     }
 }
 
+bool CallbackList::AddResolved(Object& target, const OperationInfo& op, const nlohmann::json& argument,
+                               const std::string& where) {
+    LiveContentReader reader;
+    Binding b;
+    if (!op.Convert(argument, reader, b.argument)) {
+        Log::Error("Couldn't bind " + where + ": " + reader.ErrorText());
+        return false;
+    }
+    b.target = &target;
+    b.operation = &op;
+    m_bindings.push_back(std::move(b));
+    return true;
+}
+
 bool CallbackList::Add(Component& target, std::string_view operation, const nlohmann::json& argument) {
     const TypeInfo* info = TypeRegistry::Of(target);
     std::string where = detail::Quoted(operation) + " on " + detail::Quoted(target.GetGameObject().Path());
@@ -30,16 +44,7 @@ bool CallbackList::Add(Component& target, std::string_view operation, const nloh
         Log::Error("Couldn't bind " + where + ": " + info->Name() + " has no operation of that name");
         return false;
     }
-    LiveContentReader reader;
-    Binding b;
-    if (!op->Convert(argument, reader, b.argument)) {
-        Log::Error("Couldn't bind " + where + ": " + reader.ErrorText());
-        return false;
-    }
-    b.target = &target;
-    b.operation = op;
-    m_bindings.push_back(std::move(b));
-    return true;
+    return AddResolved(target, *op, argument, where);
 }
 
 bool CallbackList::Add(GameObject& target, std::string_view operation, const nlohmann::json& argument) {
@@ -49,16 +54,7 @@ bool CallbackList::Add(GameObject& target, std::string_view operation, const nlo
         Log::Error("Couldn't bind " + where + ": GameObject has no operation of that name");
         return false;
     }
-    LiveContentReader reader;
-    Binding b;
-    if (!op->Convert(argument, reader, b.argument)) {
-        Log::Error("Couldn't bind " + where + ": " + reader.ErrorText());
-        return false;
-    }
-    b.target = &target;
-    b.operation = op;
-    m_bindings.push_back(std::move(b));
-    return true;
+    return AddResolved(target, *op, argument, where);
 }
 
 void CallbackList::AddListener(const Object& owner, std::function<void()> listener) {

@@ -49,6 +49,7 @@ public:
 
 private:
     friend struct FieldCodec<CallbackList>;
+    bool AddResolved(Object& target, const OperationInfo& op, const nlohmann::json& argument, const std::string& where);
     std::vector<Binding> m_bindings;
 };
 

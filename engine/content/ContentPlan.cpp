@@ -140,23 +140,32 @@ void PlanCompiler::Error(int file, int node, int scope, std::string field, std::
     m_errors.push_back({m_plan->documents[file]->file, std::move(path), std::move(field), std::move(message)});
 }
 
-std::shared_ptr<Plan> PlanCompiler::CompileScene(std::string_view name) {
+// Loads the named file of a scene or template into a fresh plan; nullptr (the error recorded) when the name
+// is unsafe, the file is missing or it doesn't parse.
+DocumentPtr PlanCompiler::StartPlan(const char* folder, const char* kind, std::string_view name, int& file) {
     m_plan = std::make_shared<Plan>();
-    std::string file = "scenes/" + std::string(name) + ".json";
+    std::string path = std::string(folder) + "/" + std::string(name) + ".json";
     if (!AssetRef::IsSafeName(name)) {
-        m_errors.push_back({file, "", "", "not a valid scene name"});
+        m_errors.push_back({path, "", "", std::string("not a valid ") + kind + " name"});
         return nullptr;
     }
-    DocumentPtr doc = m_source.Load("scenes", name);
+    DocumentPtr doc = m_source.Load(folder, name);
     if (!doc) {
-        m_errors.push_back({file, "", "", "there is no such scene file"});
+        m_errors.push_back({path, "", "", std::string("there is no such ") + kind + " file"});
         return nullptr;
     }
-    int f = AddDocument(doc);
+    file = AddDocument(doc);
     if (!doc->error.empty()) {
         m_errors.push_back({doc->file, "", "", doc->error});
         return nullptr;
     }
+    return doc;
+}
+
+std::shared_ptr<Plan> PlanCompiler::CompileScene(std::string_view name) {
+    int f = -1;
+    DocumentPtr doc = StartPlan("scenes", "scene", name, f);
+    if (!doc) return nullptr;
     const nlohmann::json& root = doc->root;
     if (!root.is_object()) {
         m_errors.push_back({doc->file, "", "", "a scene file is {\"objects\": [...]}"});
@@ -176,22 +185,9 @@ std::shared_ptr<Plan> PlanCompiler::CompileScene(std::string_view name) {
 }
 
 std::shared_ptr<Plan> PlanCompiler::CompileTemplate(std::string_view name) {
-    m_plan = std::make_shared<Plan>();
-    std::string file = "templates/" + std::string(name) + ".json";
-    if (!AssetRef::IsSafeName(name)) {
-        m_errors.push_back({file, "", "", "not a valid template name"});
-        return nullptr;
-    }
-    DocumentPtr doc = m_source.Load("templates", name);
-    if (!doc) {
-        m_errors.push_back({file, "", "", "there is no such template file"});
-        return nullptr;
-    }
-    int f = AddDocument(doc);
-    if (!doc->error.empty()) {
-        m_errors.push_back({doc->file, "", "", doc->error});
-        return nullptr;
-    }
+    int f = -1;
+    DocumentPtr doc = StartPlan("templates", "template", name, f);
+    if (!doc) return nullptr;
     if (!doc->root.is_object()) {
         m_errors.push_back({doc->file, "", "", "a template file is one object {\"name\": .., \"components\": [..], ...}"});
         return nullptr;

@@ -76,10 +76,14 @@ void Runtime::Destroy(GameObject& object, double delaySeconds) {
         return;
     }
     if (object.m_destroyPending) return;
+    MarkDestroyPending(object);
+    m_destroyQueue.emplace_back(&object);
+}
+
+void Runtime::MarkDestroyPending(GameObject& object) {
     std::vector<GameObject*> all;
     CollectSubtree(object, all);
     for (GameObject* g : all) g->m_destroyPending = true;
-    m_destroyQueue.emplace_back(&object);
 }
 
 void Runtime::Destroy(Component& component) {
@@ -98,8 +102,7 @@ void Runtime::RegisterComponent(Component& c) {
         return;
     }
     if (c.m_owner->ActiveInHierarchy()) {
-        c.m_created = true;
-        c.OnCreate();
+        RunCreation(c);
         RefreshEnabled(c);
     }
 }
@@ -131,45 +134,47 @@ void Runtime::EndBuild() {
     std::vector<Component*> pending;
     pending.swap(m_buildPending);
     std::vector<Ref<Component>> refs(pending.begin(), pending.end());
-    for (auto& r : refs) {
-        Component* c = r.Get();
-        if (c && !c->m_created && c->m_owner->ActiveInHierarchy()) {
-            c->m_created = true;
-            c->OnCreate();
-        }
-    }
+    for (auto& r : refs)
+        if (Component* c = r.Get()) RunCreation(*c);
     for (auto& r : refs)
         if (Component* c = r.Get()) RefreshEnabled(*c);
 }
 
-void Runtime::ActivateSubtree(GameObject& o) {
+// Handles to the components of the objects below (and including) `o` whose activity is `active`.
+std::vector<Ref<Component>> Runtime::ComponentsBelow(GameObject& o, std::optional<bool> active) {
     std::vector<GameObject*> all;
     CollectSubtree(o, all);
     std::vector<Ref<Component>> comps;
     for (GameObject* g : all)
-        if (g->m_activeInHierarchy)
+        if (!active || g->m_activeInHierarchy == *active)
             for (auto& c : g->m_components) comps.emplace_back(c.get());
-    if (!Building()) {
-        for (auto& r : comps) {
-            Component* c = r.Get();
-            if (c && !c->m_created && c->m_owner->ActiveInHierarchy()) {
-                c->m_created = true;
-                c->OnCreate();
-            }
-        }
+    return comps;
+}
+
+void Runtime::RunCreation(Component& c) {
+    if (!c.m_created && c.m_owner->ActiveInHierarchy()) {
+        c.m_created = true;
+        c.OnCreate();
     }
+}
+
+void Runtime::DisableNow(Component& c) {
+    if (!c.m_enableNotified) return;
+    c.m_enableNotified = false;
+    c.OnDisable();
+}
+
+void Runtime::ActivateSubtree(GameObject& o) {
+    std::vector<Ref<Component>> comps = ComponentsBelow(o, true);
+    if (!Building())
+        for (auto& r : comps)
+            if (Component* c = r.Get()) RunCreation(*c);
     for (auto& r : comps)
         if (Component* c = r.Get()) RefreshEnabled(*c);
 }
 
 void Runtime::DeactivateSubtree(GameObject& o) {
-    std::vector<GameObject*> all;
-    CollectSubtree(o, all);
-    std::vector<Ref<Component>> comps;
-    for (GameObject* g : all)
-        if (!g->m_activeInHierarchy)
-            for (auto& c : g->m_components) comps.emplace_back(c.get());
-    for (auto& r : comps) {
+    for (auto& r : ComponentsBelow(o, false)) {
         if (Component* c = r.Get()) {
             RefreshEnabled(*c);
             m_routines.StopAllOf(*c);
@@ -180,19 +185,10 @@ void Runtime::DeactivateSubtree(GameObject& o) {
 // --- destruction -----------------------------------------------------------
 
 void Runtime::DestroyImmediate(GameObject& object) {
-    std::vector<GameObject*> all;
-    CollectSubtree(object, all);
-    for (GameObject* g : all) g->m_destroyPending = true;
-    std::vector<Ref<Component>> comps;
-    for (GameObject* g : all)
-        for (auto& c : g->m_components) comps.emplace_back(c.get());
-    for (auto& r : comps) {
-        Component* c = r.Get();
-        if (c && c->m_enableNotified) {
-            c->m_enableNotified = false;
-            c->OnDisable();
-        }
-    }
+    MarkDestroyPending(object);
+    std::vector<Ref<Component>> comps = ComponentsBelow(object);
+    for (auto& r : comps)
+        if (Component* c = r.Get()) DisableNow(*c);
     for (auto& r : comps) {
         Component* c = r.Get();
         if (!c) continue;
@@ -224,10 +220,7 @@ void Runtime::FreeObject(GameObject& object) {
 }
 
 void Runtime::DestroyComponentNow(Component& c) {
-    if (c.m_enableNotified) {
-        c.m_enableNotified = false;
-        c.OnDisable();
-    }
+    DisableNow(c);
     m_routines.StopAllOf(c);
     if (c.m_created && !c.m_destroyedCalled) {
         c.m_destroyedCalled = true;
@@ -259,16 +252,9 @@ void Runtime::UnloadNonPersistent() {
     // Disable callbacks of the whole scene come before any destruction callback of it.
     for (auto& r : roots)
         if (GameObject* o = r.Get()) {
-            std::vector<GameObject*> all;
-            CollectSubtree(*o, all);
-            for (GameObject* g : all) {
-                g->m_destroyPending = true;
-                for (auto& c : g->m_components)
-                    if (c->m_enableNotified) {
-                        c->m_enableNotified = false;
-                        c->OnDisable();
-                    }
-            }
+            MarkDestroyPending(*o);
+            for (auto& rc : ComponentsBelow(*o))
+                if (Component* c = rc.Get()) DisableNow(*c);
         }
     for (auto& r : roots)
         if (GameObject* o = r.Get()) DestroyImmediate(*o);

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -129,6 +130,10 @@ public:
     void DetachRoot(GameObject& o);
 
 private:
+    std::vector<Ref<Component>> ComponentsBelow(GameObject& o, std::optional<bool> active = std::nullopt);
+    void RunCreation(Component& c);
+    void DisableNow(Component& c);
+    void MarkDestroyPending(GameObject& object);
     void RunStage(FrameStage stage);
     void RunPendingLoad();
     void RunFirstFrames();
