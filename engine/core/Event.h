@@ -63,6 +63,10 @@ public:
             if (C* t = ref.Get()) (t->*method)(args...);
         }, target ? static_cast<const Object*>(target)->LifeToken() : nullptr);
     }
+    // A handler owned by an object (typically a lambda capturing a component): skipped once the owner is freed.
+    [[nodiscard]] Connection Subscribe(const Object* owner, Handler handler) {
+        return Add(std::move(handler), owner ? owner->LifeToken() : nullptr);
+    }
     // Removes every handler and subscribes this one alone.
     [[nodiscard]] Connection ReplaceAll(Handler handler) {
         Clear();

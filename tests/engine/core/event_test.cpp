@@ -57,12 +57,16 @@ TEST_F(EventTest, HandlerOfADestroyedComponentIsSkipped) {
     Event<int> e;
     auto* l = GameObject::Create("l")->AddComponent<Listener>();
     Connection c = e.Subscribe(l, &Listener::Handle);
+    int lambdaCalls = 0;
+    Connection owned = e.Subscribe(l, [&lambdaCalls, l](int v) { ++lambdaCalls, l->received += v; });
     e.Raise(5);
-    EXPECT_EQ(l->received, 5);
+    EXPECT_EQ(l->received, 10);
+    EXPECT_EQ(lambdaCalls, 1);
     runtime->Destroy(l->GetGameObject());
     Step();
     EXPECT_FALSE(e.HasSubscribers());
     e.Raise(5);  // must not touch freed memory (the sanitizer build checks it)
+    EXPECT_EQ(lambdaCalls, 1);
 }
 
 TEST_F(EventTest, ReplaceAllLeavesOneHandler) {
