@@ -19,7 +19,7 @@ test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 bench: build
-	./$(BUILD)/bench/quill_bench
+	./$(BUILD)/quill_bench
 
 check-content: build
 	./$(BUILD)/apps/quillbrook/quillbrook --check-content
