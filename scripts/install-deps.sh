@@ -7,6 +7,7 @@ PACKAGES=(
   g++ cmake make pkg-config
   libglm-dev nlohmann-json3-dev libcli11-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libbullet-dev librecast-dev libopenal-dev
 )
 
 missing=()
