@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/core/RuntimeModule.h"
 #include "engine/core/Trace.h"
 
 namespace quill {
@@ -24,6 +25,7 @@ Runtime::Runtime()
       m_persistentScene(std::make_unique<Scene>("DontDestroyOnLoad", true)),
       m_previousCurrent(g_current) {
     g_current = this;
+    RuntimeModule::InstallAll(*this);
 }
 
 Runtime::~Runtime() {
@@ -36,6 +38,8 @@ Runtime::~Runtime() {
             if (m_objects.count(o)) DestroyImmediate(*o);
     }
     m_objects.clear();
+    m_hooks.clear();
+    while (!m_services.empty()) m_services.pop_back();  // newest first
     g_current = saved == this ? m_previousCurrent : saved;
 }
 

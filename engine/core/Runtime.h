@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -117,6 +118,21 @@ public:
     int TargetFrameRate() const { return m_targetFrameRate; }
 
     int AddStageHook(FrameStage stage, std::function<void()> hook);
+
+    // Per-runtime services of engine modules (the physics world, the audio backend, ...). A service lives until
+    // the runtime ends, after every object has been destroyed.
+    template <class T>
+    T& AddService(std::unique_ptr<T> service) {
+        T& ref = *service;
+        m_services.push_back({&typeid(T), std::shared_ptr<void>(service.release(), [](void* p) { delete static_cast<T*>(p); })});
+        return ref;
+    }
+    template <class T>
+    T* Service() const {
+        for (const auto& s : m_services)
+            if (*s.type == typeid(T)) return static_cast<T*>(s.instance.get());
+        return nullptr;
+    }
     void RemoveStageHook(int id);
 
     // Internal: called by GameObject and Component.
@@ -174,6 +190,11 @@ private:
     std::vector<Hook> m_hooks;
     int m_nextHookId = 1;
     Runtime* m_previousCurrent = nullptr;
+    struct ServiceEntry {
+        const std::type_info* type;
+        std::shared_ptr<void> instance;
+    };
+    std::vector<ServiceEntry> m_services;
 };
 
 }  // namespace quill

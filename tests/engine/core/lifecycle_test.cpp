@@ -232,3 +232,40 @@ TEST_F(LifecycleTest, ReparentingKeepsTheWorldPose) {
 
 }  // namespace
 }  // namespace quill
+
+namespace quill {
+namespace {
+
+struct World {
+    bool* alive;
+    explicit World(bool* a) : alive(a) { *alive = true; }
+    ~World() { *alive = false; }
+};
+
+// Reads its runtime's service in its destruction callback, as a physics body leaving its world does.
+class UsesWorld : public Component {
+public:
+    bool* sawWorldAlive = nullptr;
+
+protected:
+    void OnDestroyed() override {
+        World* w = GetRuntime().Service<World>();
+        *sawWorldAlive = w && *w->alive;
+    }
+};
+
+TEST(RuntimeServiceTest, ServicesOutliveEveryObjectOfTheirRuntime) {
+    bool worldAlive = false, sawAlive = false;
+    {
+        Runtime runtime;
+        runtime.AddService(std::make_unique<World>(&worldAlive));
+        EXPECT_NE(runtime.Service<World>(), nullptr);
+        EXPECT_EQ(runtime.Service<int>(), nullptr);
+        GameObject::Create("o")->AddComponent<UsesWorld>()->sawWorldAlive = &sawAlive;
+    }
+    EXPECT_TRUE(sawAlive);
+    EXPECT_FALSE(worldAlive);
+}
+
+}  // namespace
+}  // namespace quill
