@@ -1,6 +1,7 @@
 #include "support/HeadlessFixture.h"
 
 #include "engine/core/Random.h"
+#include "engine/platform/Application.h"
 
 namespace quill::test {
 
@@ -11,6 +12,7 @@ HeadlessFixture::HeadlessFixture() {
         log.push_back({level, std::string(text)});
     });
     Random::Seed(1);
+    Application::SetHeadless(true);  // null audio and rendering backends: tests never touch devices
     runtime = std::make_unique<Runtime>();
     runtime->SetSceneSource(&scenes);
 }

@@ -1,0 +1,105 @@
+#!/usr/bin/env python3
+"""Writes the game's small sound effects into content/sounds/ as PCM WAV files.
+
+The sounds are synthesised here (tones, chirps and noise bursts with short envelopes), so the content ships
+only sounds we made. The output is deterministic: run it again and the files come out byte for byte the same.
+
+    python3 tools/make_sounds.py [--out content/sounds]
+"""
+
+import argparse
+import math
+import os
+import random
+import struct
+import wave
+
+
+def envelope(i, n, attack, release):
+    """A linear attack and an exponential-looking release over n samples (fractions of n)."""
+    t = i / n
+    if t < attack:
+        return t / attack
+    tail = (t - attack) / max(1e-9, 1.0 - attack)
+    return (1.0 - tail) ** release
+
+
+def tone(rate, seconds, freqs, attack=0.02, release=2.0, amp=0.6):
+    """A sum of sines (freqs may change over time: a list of (start_hz, end_hz))."""
+    n = int(rate * seconds)
+    out = []
+    phases = [0.0] * len(freqs)
+    for i in range(n):
+        t = i / n
+        v = 0.0
+        for k, (f0, f1) in enumerate(freqs):
+            f = f0 + (f1 - f0) * t
+            phases[k] += 2 * math.pi * f / rate
+            v += math.sin(phases[k]) / len(freqs)
+        out.append(v * amp * envelope(i, n, attack, release))
+    return out
+
+
+def noise(rate, seconds, seed, lowpass=0.3, attack=0.01, release=3.0, amp=0.7):
+    """A filtered noise burst: footsteps, rustles."""
+    rng = random.Random(seed)
+    n = int(rate * seconds)
+    out, y = [], 0.0
+    for i in range(n):
+        y += lowpass * (rng.uniform(-1.0, 1.0) - y)
+        out.append(y * amp * 2.0 * envelope(i, n, attack, release))
+    return out
+
+
+def notes(rate, sequence, note_seconds, amp=0.5):
+    """An arpeggio: one short tone per frequency, back to back."""
+    out = []
+    for f in sequence:
+        out += tone(rate, note_seconds, [(f, f), (2 * f, 2 * f)], attack=0.05, release=1.5, amp=amp)
+    return out
+
+
+def write(path, rate, channels, bits, frames):
+    """frames: a list of floats (mono) or of (left, right) pairs, in -1..1."""
+    with wave.open(path, "wb") as w:
+        w.setnchannels(channels)
+        w.setsampwidth(bits // 8)
+        w.setframerate(rate)
+        data = bytearray()
+        for frame in frames:
+            for v in (frame if channels == 2 else (frame,)):
+                v = max(-1.0, min(1.0, v))
+                if bits == 8:
+                    data.append(int(round(v * 127)) + 128)
+                else:
+                    data += struct.pack("<h", int(round(v * 32767)))
+        w.writeframes(bytes(data))
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    here = os.path.dirname(os.path.abspath(__file__))
+    parser.add_argument("--out", default=os.path.join(here, "..", "content", "sounds"))
+    args = parser.parse_args()
+    os.makedirs(args.out, exist_ok=True)
+
+    sounds = {
+        # name: (rate, channels, bits, frames)
+        "Step01": (22050, 1, 16, noise(22050, 0.09, seed=1, lowpass=0.25)),
+        "Step02": (22050, 1, 16, noise(22050, 0.08, seed=2, lowpass=0.35)),
+        "Click": (22050, 1, 16, tone(22050, 0.04, [(1800, 1200)], attack=0.05, release=4.0)),
+        "ClickNegative": (22050, 1, 16, tone(22050, 0.07, [(600, 380)], attack=0.05, release=3.0)),
+        "Pop": (16000, 1, 16, tone(16000, 0.12, [(300, 900)], attack=0.05, release=2.5)),
+        "Jingle": (8000, 1, 8, notes(8000, [523.25, 659.25, 783.99, 1046.5], 0.18)),
+        "Tick": (11025, 1, 8, tone(11025, 0.03, [(2500, 2500)], attack=0.02, release=6.0)),
+        "Whoosh": (11025, 2, 8, [(l, r) for l, r in zip(noise(11025, 0.3, seed=3, lowpass=0.1, attack=0.4, release=1.5),
+                                                           noise(11025, 0.3, seed=4, lowpass=0.1, attack=0.4, release=1.5))]),
+    }
+    for name, (rate, channels, bits, frames) in sounds.items():
+        path = os.path.join(args.out, name + ".wav")
+        write(path, rate, channels, bits, frames)
+        print(f"{os.path.normpath(path)}: {os.path.getsize(path)} bytes, {len(frames) / rate:.3f} s")
+
+
+if __name__ == "__main__":
+    main()
