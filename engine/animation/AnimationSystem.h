@@ -1,0 +1,39 @@
+// The per-runtime list of animation players (clip players and state machines) and the frame stage that
+// advances them with scaled time, after routines. Players add themselves; destroyed ones drop out.
+#pragma once
+
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+
+namespace quill {
+
+class Runtime;
+
+// What the animation stage advances once per frame.
+class AnimatedComponent {
+public:
+    virtual ~AnimatedComponent() = default;
+    virtual void AdvanceAnimation(float dt) = 0;
+};
+
+class AnimationSystem {
+public:
+    // The runtime's system (installed into every runtime by the animation module).
+    static AnimationSystem* Of(Runtime& runtime);
+
+    void Add(Component& component, AnimatedComponent& animated);
+    // Advances every active and enabled player, in the order they were added, by `dt` scaled seconds.
+    void Advance(float dt);
+    size_t Count() const { return m_players.size(); }
+
+private:
+    struct Player {
+        Ref<Component> component;
+        AnimatedComponent* animated;
+    };
+    std::vector<Player> m_players;
+};
+
+}  // namespace quill
