@@ -24,6 +24,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Preferences.h"
 #include "engine/platform/UtcClock.h"
+#include "engine/ui/UI.h"
 
 namespace quillbrook {
 namespace {
@@ -180,11 +181,11 @@ int Run(const RunOptions& o) {
     {
         quill::Runtime runtime;
         quill::InputState::Current().Reset();
-        quill::InputSystem::Install(runtime);
         runtime.AddStageHook(quill::FrameStage::BeginFrame, [] {
             if (quill::UtcClock::IsSimulated()) quill::UtcClock::Advance(quill::Time::UnscaledDeltaTime());
         });
         if (script) script->Install(runtime);
+        if (script) quill::UI::HandleTaps(*script);
         runtime.SetSceneSource(&content);
 
         quill::Trace::Emit("run", {{"seed", seed},

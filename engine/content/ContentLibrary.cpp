@@ -232,15 +232,19 @@ std::vector<ContentError> ContentLibrary::CheckAll() {
     detail::AppendUnique(errors, m_layerErrors);
     for (const auto& name : JsonNames(m_folder / "scenes")) detail::AppendUnique(errors, CheckScene(name));
     for (const auto& name : JsonNames(m_folder / "templates")) detail::AppendUnique(errors, CheckTemplate(name));
-    for (const auto& name : JsonNames(m_folder / "clips")) {
-        detail::DocumentPtr doc = m_source->Load("clips", name);
-        if (!doc) continue;
-        if (!doc->error.empty())
-            detail::AppendUnique(errors, {{doc->file, "", "", doc->error}});
-        else if (!doc->root.is_object())
-            detail::AppendUnique(errors, {{doc->file, "", "", "a clip file is a JSON object"}});
-    }
+    // Files owned by other modules (clips, sprite sheets, ...) are checked by those modules.
+    for (const auto& check : FolderChecks()) detail::AppendUnique(errors, check(m_folder));
     return errors;
+}
+
+std::vector<ContentLibrary::FolderCheck>& ContentLibrary::FolderChecks() {
+    static std::vector<FolderCheck> checks;
+    return checks;
+}
+
+bool ContentLibrary::AddFolderCheck(FolderCheck check) {
+    FolderChecks().push_back(std::move(check));
+    return true;
 }
 
 // --- layers --------------------------------------------------------------------------------

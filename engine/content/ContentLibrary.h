@@ -75,6 +75,10 @@ public:
 
     // Checks every scene, template and clip file (clips: that they are JSON objects), layers.json and the type
     // registrations. Each error once, with file, object path and field.
+    // A check of the files a module owns (clip files, sprite sheets), run by CheckAll over the content folder.
+    // Registered from a static initialiser: `const bool k = ContentLibrary::AddFolderCheck(&CheckClips);`.
+    using FolderCheck = std::function<std::vector<ContentError>(const std::filesystem::path& folder)>;
+    static bool AddFolderCheck(FolderCheck check);
     std::vector<ContentError> CheckAll();
     std::vector<ContentError> CheckScene(std::string_view name);
     std::vector<ContentError> CheckTemplate(std::string_view name);
@@ -95,6 +99,7 @@ public:
     void ClearCache();
 
 private:
+    static std::vector<FolderCheck>& FolderChecks();
     class Source;
     std::shared_ptr<const detail::Plan> TemplatePlan(std::string_view name);
     void LoadLayers();

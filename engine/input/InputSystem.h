@@ -1,5 +1,6 @@
-// Plugs input into a runtime: the current InputState is sampled in the frame's input stage, after the app
-// notifications and before the first-frame callbacks. Expects sources to queue events on InputState::Current().
+// Plugs input into every runtime (a runtime module installed first): the current InputState is sampled in the
+// frame's input stage, after the app notifications and before the first-frame callbacks. Sources queue events on
+// InputState::Current().
 #pragma once
 
 namespace quill {
@@ -8,7 +9,9 @@ class Runtime;
 
 class InputSystem {
 public:
-    // Adds the input stage hook to `runtime`; returns its hook id (for Runtime::RemoveStageHook).
+    // The install order of the input module: modules that route input (the UI) install after it.
+    static constexpr int kModuleOrder = 0;
+    // Adds the input stage hook to `runtime` (done for every runtime); returns its hook id.
     static int Install(Runtime& runtime);
 };
 

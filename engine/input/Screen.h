@@ -8,9 +8,11 @@ class Screen {
 public:
     static int Width();
     static int Height();
-    // Dots per inch as the device reports them.
+    static constexpr float kFallbackDpi = 96.0f;
+    // Dots per inch as the device reports them; 96 when it reports none.
     static float Dpi();
-    // Non-positive or non-finite values are refused (logged) and the old ones kept.
+    // A density of 0 means "unknown". Non-positive sizes, negative or non-finite densities are refused (logged)
+    // and the old values kept.
     static bool Set(int width, int height, float dpi);
 };
 

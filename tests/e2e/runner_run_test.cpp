@@ -82,7 +82,7 @@ TEST_F(RunnerRunTest, InputLinesApplyAtTheFirstFrameStartingAtTheirTime) {
         if (e == "input" && j.contains("pointer")) seen.push_back(at + "pointer " + j["pointer"].get<std::string>());
         if (e == "input" && j.contains("key")) seen.push_back(at + "key " + j["key"].get<std::string>());
         if (e == "app") seen.push_back(at + "app " + j["app"].get<std::string>());
-        if (e == "log" && j["level"] == "warning") seen.push_back(at + "warning " + j["text"].get<std::string>());
+        if (e == "log" && j["level"] != "info") seen.push_back(at + j["level"].get<std::string>() + " " + j["text"].get<std::string>());
     }
     EXPECT_EQ(seen, (std::vector<std::string>{
                         "4 pointer down",
@@ -91,7 +91,7 @@ TEST_F(RunnerRunTest, InputLinesApplyAtTheFirstFrameStartingAtTheirTime) {
                         "7 app suspend",
                         "8 app resume",
                         "8 warning Input script: \"native\" lines are not available yet; skipped",
-                        "9 warning Input script: \"tap\" lines are not available yet; skipped",
+                        "9 error Tap: there is no active object \"Canvas/Play\" in the loaded scenes",
                     }));
     auto runs = Events(r, "run");
     ASSERT_EQ(runs.size(), 1u);

@@ -384,7 +384,7 @@ TEST_F(ContentLibraryTest, CheckAllReportsEveryFileOnceAndChecksAssets) {
                          "layers.json: layers.9: the layer name \"Ground\" is also layer 8",
                          "scenes/Sub/Deep.json: X: components[0].type: unknown component type \"Nope\"",
                          "templates/CtBadT.json: CtBadT: CtHolder.m_count: expected an integer, got true",
-                         "clips/Bad.json: a clip file is a JSON object",
+                         "clips/Bad.json: a clip file is a JSON object {\"length\", \"wrap\", \"curves\", \"events\"}",
                          "clips/Broken.json: not valid JSON: parse error at line 1, column 2: syntax error while "
                          "parsing object key - unexpected end of input; expected string literal",
                      }));

@@ -107,7 +107,6 @@ class InputScriptRunTest : public test::HeadlessFixture {
 protected:
     InputScriptRunTest() {
         InputState::SetCurrent(&state);
-        InputSystem::Install(*runtime);
         scenes.Add("S", [this] { probe = GameObject::Create("p")->AddComponent<Probe>(); });
         runtime->LoadSceneNow("S");
     }

@@ -183,7 +183,6 @@ class InputRuntimeTest : public test::HeadlessFixture {
 protected:
     InputRuntimeTest() {
         InputState::SetCurrent(&state);
-        InputSystem::Install(*runtime);
     }
     ~InputRuntimeTest() override { InputState::SetCurrent(nullptr); }
     InputState state;
