@@ -1,0 +1,47 @@
+// What draws a frame: the render system hands a backend each camera with its visible renderers, in depth
+// order, then the UI canvases last. Backends: NullRenderBackend (headless, draws nothing) and the window's.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace quill {
+
+class Camera;
+class Canvas;
+class Renderer;
+class RenderSettings;
+
+struct PixelImage {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;  // rows bottom to top, 4 bytes a pixel
+};
+
+struct FrameInfo {
+    int screenWidth = 0;
+    int screenHeight = 0;
+    uint64_t frame = 0;
+};
+
+class RenderBackend {
+public:
+    virtual ~RenderBackend() = default;
+    virtual const char* Name() const = 0;
+
+    virtual void BeginFrame(const FrameInfo& frame) = 0;
+    // One enabled camera and the renderers it sees (enabled, on active objects, on its culling layers, with
+    // something to draw). `settings` are read as they are at this moment (before-render handlers ran).
+    virtual void DrawCamera(const Camera& camera, const std::vector<Renderer*>& visible, const RenderSettings& settings) = 0;
+    // Whether DrawUi wants the canvases (finding them walks every component, so a backend may decline).
+    virtual bool DrawsUi() const { return true; }
+    // The active root canvases, lowest sort order first: drawn over every camera.
+    virtual void DrawUi(const std::vector<Canvas*>& canvases) = 0;
+    virtual void EndFrame() = 0;
+    // The last finished frame's pixels in a rectangle of the screen (screenshots); empty when unavailable.
+    virtual PixelImage ReadPixels(int x, int y, int width, int height) = 0;
+};
+
+}  // namespace quill

@@ -1,0 +1,50 @@
+// The per-runtime renderer: the lists of enabled cameras and renderers, the visibility walk (camera culling by
+// layer, enabled renderers on active objects) and the backend it draws with, in the Render stage of each frame.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/render/RenderBackend.h"
+
+namespace quill {
+
+class Camera;
+class Renderer;
+class Runtime;
+
+class RenderSystem {
+public:
+    RenderSystem();
+    ~RenderSystem();
+
+    // The runtime's render system (installed into every runtime by the render module).
+    static RenderSystem* Of(Runtime& runtime);
+    static RenderSystem* Current();
+
+    // Replaces the backend (the window installs its own); nullptr restores the null backend.
+    void SetBackend(std::unique_ptr<RenderBackend> backend);
+    RenderBackend& Backend() { return *m_backend; }
+
+    // Draws one frame: each enabled camera by depth with its before/after-render events, then the UI.
+    void RenderFrame(Runtime& runtime);
+
+    // Enabled cameras on active objects, by increasing depth (ties: the order they were enabled).
+    std::vector<Camera*> CamerasByDepth() const;
+    // What `camera` draws now.
+    std::vector<Renderer*> VisibleRenderers(const Camera& camera) const;
+    size_t RendererCount() const { return m_renderers.size(); }
+
+    // Kept up to date by cameras and renderers as they are enabled and disabled.
+    void AddCamera(Camera& camera);
+    void RemoveCamera(Camera& camera);
+    void AddRenderer(Renderer& renderer);
+    void RemoveRenderer(Renderer& renderer);
+
+private:
+    std::unique_ptr<RenderBackend> m_backend;
+    std::vector<Camera*> m_cameras;  // in the order enabled
+    std::vector<Renderer*> m_renderers;
+};
+
+}  // namespace quill
