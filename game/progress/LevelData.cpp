@@ -1,0 +1,14 @@
+#include "game/progress/LevelData.h"
+
+#include "engine/content/TypeRegistry.h"
+
+namespace game {
+namespace {
+const bool kRegistered = quill::TypeRegistry::Register<LevelData>("LevelData", [](auto& t) {
+    t.Field("StartCameraSpeed", &LevelData::StartCameraSpeed);
+    t.Field("RotationSpeedMinimum", &LevelData::RotationSpeedMinimum);
+    t.Field("TimeScale", &LevelData::TimeScale);
+    t.Field("m_dontDestroyOnLoad", &LevelData::m_dontDestroyOnLoad);
+});
+}  // namespace
+}  // namespace game
