@@ -85,7 +85,7 @@ void RenderSystem::RenderFrame(Runtime& runtime) {
     if (m_backend->DrawsUi()) {
         std::vector<Canvas*> canvases;
         for (Canvas* c : runtime.FindAll<Canvas>())
-            if (c->IsActiveAndEnabled() && c->IsRootCanvas()) canvases.push_back(c);
+            if (c->IsShown() && c->IsRootCanvas()) canvases.push_back(c);
         std::stable_sort(canvases.begin(), canvases.end(),
                          [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
         m_backend->DrawUi(canvases);

@@ -17,6 +17,7 @@ const bool kRegistered = TypeRegistry::Register<Canvas>("Canvas", [](auto& t) {
     t.Field("scaleFactor", &Canvas::scaleFactor);
     t.Field("sortOrder", &Canvas::sortOrder);
     t.Field("overrideSorting", &Canvas::overrideSorting);
+    t.Field("camera", &Canvas::camera);
 });
 
 bool Usable(float v) { return std::isfinite(v) && v > 0.0f; }
@@ -34,6 +35,13 @@ float Canvas::ScaleFactor() const {
 
 Vec2 Canvas::Size() const {
     return Vec2(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())) / ScaleFactor();
+}
+
+bool Canvas::IsShown() const {
+    if (!IsActiveAndEnabled()) return false;
+    if (!camera.WasSet()) return true;
+    Component* cam = camera.Get();
+    return cam && cam->IsActiveAndEnabled();
 }
 
 bool Canvas::IsRootCanvas() const {

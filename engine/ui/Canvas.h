@@ -25,6 +25,12 @@ public:
     int sortOrder = 0;
     // A nested canvas with this set sorts its subtree with its own sortOrder; otherwise it is a plain rectangle.
     bool overrideSorting = false;
+    // The camera that draws this canvas (a UI camera), if any: while that camera is switched off or inactive the
+    // canvas is neither drawn nor hit. Empty: drawn over everything.
+    Ref<Component> camera;
+
+    // Whether the canvas is drawn and receives pointers now.
+    bool IsShown() const;
 
     // Screen pixels per canvas unit (always positive; bad designer values fall back to 1).
     float ScaleFactor() const;

@@ -82,7 +82,7 @@ std::vector<PointerRouter::Target> PointerRouter::CollectTargets() const {
         }
     } visitor{out};
     for (Canvas* c : m_runtime.FindAll<Canvas>())
-        if (c->IsActiveAndEnabled() && c->IsRootCanvas()) visitor.Visit(c->GetGameObject(), c->sortOrder);
+        if (c->IsShown() && c->IsRootCanvas()) visitor.Visit(c->GetGameObject(), c->sortOrder);
     std::stable_sort(out.begin(), out.end(), [](const Target& a, const Target& b) { return a.sortOrder < b.sortOrder; });
     return out;
 }

@@ -56,6 +56,25 @@ TEST_F(PointerRouterTest, ACanvasWithAHigherSortOrderIsHitFirstWhateverItsCreati
     EXPECT_EQ(clicks.back(), "OnLow");
 }
 
+// Stands for the UI camera: any component whose enable flag switches the canvas.
+class UiCameraStandIn : public Component {};
+
+TEST_F(PointerRouterTest, ACanvasDrawnByASwitchedOffCameraIsNotHit) {
+    Canvas* c = MakeCanvas("CameraCanvas");
+    MakeButton("OnCamera", c->GetTransform(), {0, 0}, {200, 200}, clicks);
+    auto* cam = GameObject::Create("UICamera")->AddComponent<UiCameraStandIn>();
+    c->camera = cam;
+    Tap(kOverlap);
+    EXPECT_EQ(clicks, std::vector<std::string>{"OnCamera"});
+    cam->SetEnabled(false);
+    EXPECT_FALSE(c->IsShown());
+    Tap(kOverlap);
+    EXPECT_EQ(clicks.size(), 1u);
+    runtime->Destroy(cam->GetGameObject());
+    Step();
+    EXPECT_FALSE(c->IsShown()) << "a canvas whose camera is gone stays hidden";
+}
+
 TEST_F(PointerRouterTest, AFullScreenBlockerSwallowsTapsUntilItStopsBeingAHitTarget) {
     MakeOverlappingButtons();
     RectTransform* blocker = MakeRect("Blocker", canvas->GetTransform(), {0, 0}, {0, 0});
