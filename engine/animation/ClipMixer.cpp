@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/content/SendMessage.h"
 #include "engine/content/TypeRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -413,16 +414,7 @@ void ClipMixer::Advance(float dt) {
 void ClipMixer::Fire(const PendingEvent& e) {
     const ClipEvent& event = e.state->m_clip->Events()[e.index];
     GameObject& object = m_owner.GetGameObject();
-    struct Receiver {
-        Ref<Component> component;
-        const OperationInfo* operation;
-    };
-    std::vector<Receiver> receivers;
-    for (const auto& c : object.Components()) {
-        const TypeInfo* type = TypeRegistry::Of(*c);
-        if (!type) continue;
-        if (const OperationInfo* op = type->FindOperation(event.operation)) receivers.push_back({c.get(), op});
-    }
+    std::vector<MessageReceiver> receivers = FindMessageReceivers(object, event.operation);
     const AnimationClip& clip = *e.state->m_clip;
     if (receivers.empty()) {
         if (!e.state->m_eventReported[e.index]) {
@@ -432,7 +424,7 @@ void ClipMixer::Fire(const PendingEvent& e) {
         }
         return;
     }
-    for (const Receiver& r : receivers) {
+    for (const MessageReceiver& r : receivers) {
         LiveContentReader reader;
         OperationArgument argument;
         if (!r.operation->Convert(event.argument, reader, argument)) {

@@ -3,12 +3,24 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/GameObject.h"
 
 namespace quill {
+
+struct OperationInfo;
+
+// A component of an object whose registered type has a given operation.
+struct MessageReceiver {
+    Ref<Component> component;
+    const OperationInfo* operation;
+};
+// Every component of `object` (in component order) that has `operation`, collected before anything is called
+// because an operation may add or remove components.
+std::vector<MessageReceiver> FindMessageReceivers(const GameObject& object, std::string_view operation);
 
 // Calls `operation` on each component of `object` (in component order) whose registered type has it, with the
 // constant `argument` converted to each one's parameter type. Logs an error and returns false when no
