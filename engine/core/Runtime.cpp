@@ -33,7 +33,8 @@ Runtime::~Runtime() {
     g_current = this;
     m_routines.StopAll();
     for (Scene* scene : {m_activeScene.get(), m_persistentScene.get()}) {
-        std::vector<GameObject*> roots = scene->m_roots;
+        std::vector<GameObject*> roots;
+        roots.swap(scene->m_roots);
         for (GameObject* o : roots)
             if (m_objects.count(o)) DestroyImmediate(*o);
     }
@@ -260,6 +261,8 @@ void Runtime::UnloadNonPersistent() {
             for (auto& rc : ComponentsBelow(*o))
                 if (Component* c = rc.Get()) DisableNow(*c);
         }
+    // The whole root list goes at once (detaching roots one by one would cost the square of their number).
+    m_activeScene->m_roots.clear();
     for (auto& r : roots)
         if (GameObject* o = r.Get()) DestroyImmediate(*o);
 }

@@ -247,7 +247,16 @@ void PointerRouter::Process() {
         m_tracks.erase(id);
         if (m_primaryId == id) m_primaryId.reset();
     }
-    if (!primarySeen) m_primaryOverUI = Raycast(InputState::Current().PointerPosition()) != nullptr;
+    // Without a press the answer is a raycast at the pointer's last position, made only when someone asks.
+    m_primaryOverUIKnown = primarySeen;
+}
+
+bool PointerRouter::IsPointerOverUI() const {
+    if (!m_primaryOverUIKnown) {
+        m_primaryOverUI = Raycast(InputState::Current().PointerPosition()) != nullptr;
+        m_primaryOverUIKnown = true;
+    }
+    return m_primaryOverUI;
 }
 
 void PointerRouter::Tap(const std::string& path) {

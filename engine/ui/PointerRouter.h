@@ -43,7 +43,7 @@ public:
 
     // The primary pointer: while pressed (and in the frame it is released), true when the press began over a
     // UI element or it is over one now; otherwise whether its last position is over one. As of the last Process().
-    bool IsPointerOverUI() const { return m_primaryOverUI; }
+    bool IsPointerOverUI() const;
     // The same for one pressed pointer by id (false when that pointer is not pressed).
     bool IsPointerOverUI(int pointerId) const;
 
@@ -87,7 +87,8 @@ private:
     std::map<int, Track> m_tracks;
     std::optional<int> m_primaryId;
     std::map<int, bool> m_overUI;  // pressed pointers of the last Process()
-    bool m_primaryOverUI = false;
+    mutable bool m_primaryOverUI = false;
+    mutable bool m_primaryOverUIKnown = false;
     int m_dragThreshold = kDefaultDragThreshold;
     const Scene* m_thresholdScene = nullptr;  // the active scene when the threshold was set
 };
