@@ -59,6 +59,13 @@ def notes(rate, sequence, note_seconds, amp=0.5):
     return out
 
 
+# C major and A minor arpeggios over four bars (16 notes of 0.25 s: a 4-second loop each).
+MENU_MELODY = [261.63, 329.63, 392.00, 523.25, 392.00, 329.63, 349.23, 440.00,
+               523.25, 440.00, 392.00, 493.88, 587.33, 493.88, 392.00, 329.63]
+LEVEL_MELODY = [220.00, 261.63, 329.63, 440.00, 329.63, 261.63, 293.66, 349.23,
+                440.00, 349.23, 329.63, 392.00, 493.88, 392.00, 329.63, 246.94]
+
+
 def write(path, rate, channels, bits, frames):
     """frames: a list of floats (mono) or of (left, right) pairs, in -1..1."""
     with wave.open(path, "wb") as w:
@@ -92,6 +99,10 @@ def main():
         "Pop": (16000, 1, 16, tone(16000, 0.12, [(300, 900)], attack=0.05, release=2.5)),
         "Jingle": (8000, 1, 8, notes(8000, [523.25, 659.25, 783.99, 1046.5], 0.18)),
         "Tick": (11025, 1, 8, tone(11025, 0.03, [(2500, 2500)], attack=0.02, release=6.0)),
+        # Short music loops: whole bars of notes that each fade out, so the end joins the start cleanly.
+        "MenuTrack": (8000, 1, 8, notes(8000, MENU_MELODY, 0.25, amp=0.4)),
+        "LevelTrack": (8000, 1, 8, notes(8000, LEVEL_MELODY, 0.25, amp=0.4)),
+        "Revive": (16000, 1, 16, tone(16000, 0.4, [(400, 1600), (600, 2400)], attack=0.05, release=2.0)),
         "Whoosh": (11025, 2, 8, [(l, r) for l, r in zip(noise(11025, 0.3, seed=3, lowpass=0.1, attack=0.4, release=1.5),
                                                            noise(11025, 0.3, seed=4, lowpass=0.1, attack=0.4, release=1.5))]),
     }

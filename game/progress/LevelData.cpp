@@ -8,6 +8,9 @@ const bool kRegistered = quill::TypeRegistry::Register<LevelData>("LevelData", [
     t.Field("StartCameraSpeed", &LevelData::StartCameraSpeed);
     t.Field("RotationSpeedMinimum", &LevelData::RotationSpeedMinimum);
     t.Field("TimeScale", &LevelData::TimeScale);
+    t.Field("BackgroundTrack", &LevelData::BackgroundTrack);
+    t.Field("BackgroundAmbient", &LevelData::BackgroundAmbient);
+    t.Field("LevelStartClip", &LevelData::LevelStartClip);
     t.Field("m_dontDestroyOnLoad", &LevelData::m_dontDestroyOnLoad);
 });
 }  // namespace
