@@ -63,6 +63,8 @@ struct ColliderRecord {
     bool standaloneDirty = false;
     Vec3 pos{0.0f};  // standalone: the pose pushed to Bullet; compound child: the pose relative to the body
     Quat rot{1.0f, 0.0f, 0.0f, 0.0f};
+    void* receivers = nullptr;  // the world's receiver cache entry of the collider's object (see ReceiversOf)
+    uint64_t receiversGeneration = 0;
 };
 
 struct BodyRecord {
@@ -79,6 +81,8 @@ struct BodyRecord {
     Vec3 preVelocity{0.0f};
     btQuaternion preRotation;
     bool massReported = false;
+    void* receivers = nullptr;  // the world's receiver cache entry of the body's object (see ReceiversOf)
+    uint64_t receiversGeneration = 0;
 
     btRigidBody* Body() const { return proxy ? static_cast<btRigidBody*>(proxy->object.get()) : nullptr; }
 };
@@ -97,6 +101,17 @@ btQuaternion ToBt(Quat q) { return btQuaternion(q.x, q.y, q.z, q.w); }
 Quat FromBt(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
 btTransform Pose(Vec3 p, Quat q) { return btTransform(ToBt(q), ToBt(p)); }
 
+// A transform's world pose; a root's is its local pose, read without the hierarchy walk.
+void WorldPose(const Transform& t, Vec3& p, Quat& q) {
+    if (!t.Parent()) {
+        p = t.LocalPosition();
+        q = t.LocalRotation();
+    } else {
+        p = t.Position();
+        q = t.Rotation();
+    }
+}
+
 // A collider serial as a Bullet user index (-1 when it doesn't fit).
 int SerialIndex(uint64_t serial) { return serial <= 0x7FFFFFFFu ? static_cast<int>(serial) : -1; }
 
@@ -114,36 +129,45 @@ Vec3 AngularMask(RigidbodyConstraints c) {
 
 enum class EventKind { TriggerEnter, TriggerStay, TriggerExit, CollisionEnter, CollisionStay, CollisionExit };
 
+using PairKey = std::pair<uint64_t, uint64_t>;
+
 struct PairState {
     bool trigger = false;
     uint64_t lastStep = 0;
     Ref<Collider> a, b;
 };
 
-struct PairKeyHash {
-    size_t operator()(const std::pair<uint64_t, uint64_t>& k) const { return std::hash<uint64_t>()(k.first * 0x9E3779B97F4A7C15ull ^ k.second); }
+// A live pair; the world keeps them in one vector sorted by key (the step walks them in order every step).
+struct PairEntry {
+    PairKey key;
+    PairState state;
 };
 
+// One run of a manifold's points for one collider pair; a pair may have several runs (several manifolds), which
+// the step merges after sorting by key. The points live in a flat buffer reused from step to step.
 struct FoundPair {
-    std::pair<uint64_t, uint64_t> key;
+    PairKey key;
     ColliderRecord* a = nullptr;
     ColliderRecord* b = nullptr;
-    std::vector<ContactPoint> points;  // normals toward a
+    uint32_t pointBegin = 0;
+    uint32_t pointCount = 0;
 };
 
 // An event waiting for delivery; holds copies, since callbacks may disable colliders (and free their records).
 struct PendingEvent {
     EventKind kind;
-    std::pair<uint64_t, uint64_t> key;
+    PairKey key;
     Ref<Collider> a, b;
     Rigidbody* bodyA = nullptr;
     Rigidbody* bodyB = nullptr;
     Vec3 velocityA{0.0f}, velocityB{0.0f};
-    std::vector<ContactPoint> points;  // normals toward a
+    uint32_t pointBegin = 0;  // the points (normals toward a) in the world's event point buffer
+    uint32_t pointCount = 0;
 };
 
 // The contact receivers of one object, rebuilt when its component list changes.
 struct ReceiverCache {
+    GameObject* key = nullptr;
     Ref<GameObject> object;
     size_t count = 0;
     const Component* last = nullptr;
@@ -186,13 +210,18 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
     bool topologyDirty = false;
     bool refreshAllProxies = false;
     unsigned matrix[32];
-    std::unordered_map<std::pair<uint64_t, uint64_t>, PairState, PairKeyHash> pairs;
+    std::vector<PairEntry> pairs;  // sorted by key
+    std::vector<PairKey> pairKeys;  // the keys of `pairs`, packed for the per-manifold look-ups
+    std::vector<uint32_t> manifoldHint;  // per manifold slot: where its resting pair was last found (checked by key)
+    std::vector<PairEntry> newPairs;
     std::vector<std::unique_ptr<btCollisionShape>> garbageShapes;
     std::vector<std::unique_ptr<btTriangleMesh>> garbageMeshes;
     std::vector<FoundPair> found;
-    std::unordered_map<std::pair<uint64_t, uint64_t>, size_t, PairKeyHash> foundIndex;
+    std::vector<ContactPoint> foundPoints;
+    std::vector<ContactPoint> eventPoints;
     std::vector<PendingEvent> exits, enters, stays;
     std::unordered_map<GameObject*, ReceiverCache> receiverCache;
+    uint64_t receiverGeneration = 1;  // bumped when entries are erased: records' remembered entries are then stale
 
     bool LayersCollide(int a, int b) const {
         if (a < 0 || a > 31 || b < 0 || b > 31) return true;
@@ -540,9 +569,9 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
                 body->setMassProps(mass, Inertia(b, mass));
                 body->updateInertiaTensor();
             }
-            const Transform& t = rb.GetTransform();
-            const Vec3 p = t.Position();
-            const Quat q = t.Rotation();
+            Vec3 p;
+            Quat q;
+            WorldPose(rb.GetTransform(), p, q);
             if (p != b.writtenPos || q != b.writtenRot) {
                 body->setWorldTransform(Pose(p, q));
                 if (!b.kinematic) {
@@ -563,9 +592,9 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
                 r.standalone->layer = layer;
                 RefreshProxy(o);
             }
-            const Transform& t = r.collider->GetTransform();
-            const Vec3 p = t.Position();
-            const Quat q = t.Rotation();
+            Vec3 p;
+            Quat q;
+            WorldPose(r.collider->GetTransform(), p, q);
             if (p != r.pos || q != r.rot) {
                 r.pos = p;
                 r.rot = q;
@@ -683,7 +712,7 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
 
     static Vec3 VelocityOf(const ColliderRecord& r) { return r.body ? r.body->preVelocity : Vec3(0.0f); }
 
-    static Collision MakeCollision(const PendingEvent& e, int side) {
+    Collision MakeCollision(const PendingEvent& e, int side) const {
         Collision c;
         Collider* self = (side == 0 ? e.a : e.b).Get();
         Collider* other = (side == 0 ? e.b : e.a).Get();
@@ -692,8 +721,9 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
         c.rigidbody = side == 0 ? e.bodyB : e.bodyA;
         c.thisCollider = self;
         c.relativeVelocity = side == 0 ? e.velocityA - e.velocityB : e.velocityB - e.velocityA;
-        c.contacts.reserve(e.points.size());
-        for (ContactPoint p : e.points) {
+        c.contacts.reserve(e.pointCount);
+        for (uint32_t i = 0; i < e.pointCount; ++i) {
+            ContactPoint p = eventPoints[e.pointBegin + i];
             if (side == 1) p.normal = -p.normal;
             p.thisCollider = self;
             p.otherCollider = other;
@@ -704,7 +734,7 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
         return c;
     }
 
-    PendingEvent MakeEvent(EventKind kind, const std::pair<uint64_t, uint64_t>& key, ColliderRecord& a, ColliderRecord& b) {
+    PendingEvent MakeEvent(EventKind kind, const PairKey& key, ColliderRecord& a, ColliderRecord& b) {
         PendingEvent e;
         e.kind = kind;
         e.key = key;
@@ -717,10 +747,45 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
         return e;
     }
 
+    static bool KeyLess(const PairKey& x, const PairKey& y) {
+        return (x.first < y.first) | ((x.first == y.first) & (x.second < y.second));
+    }
+
+    // Branch-free binary search over the packed keys (the resting manifolds look up a pair each, every step).
+    PairEntry* FindPair(const PairKey& key) {
+        size_t n = pairKeys.size();
+        if (n == 0) return nullptr;
+        const PairKey* base = pairKeys.data();
+        while (n > 1) {
+            const size_t half = n >> 1;
+            base = KeyLess(base[half - 1], key) ? base + half : base;
+            n -= half;
+        }
+        if (KeyLess(*base, key)) ++base;
+        const size_t index = static_cast<size_t>(base - pairKeys.data());
+        return index < pairs.size() && pairKeys[index] == key ? &pairs[index] : nullptr;
+    }
+
+    // FindPair for a resting manifold: its pair rarely moves in the list between steps, so try the last place first.
+    PairEntry* FindPairHinted(const PairKey& key, size_t slot) {
+        if (slot >= manifoldHint.size()) manifoldHint.resize(slot + 1, 0);
+        const uint32_t hint = manifoldHint[slot];
+        if (hint < pairKeys.size() && pairKeys[hint] == key) return &pairs[hint];
+        PairEntry* e = FindPair(key);
+        if (e) manifoldHint[slot] = static_cast<uint32_t>(e - pairs.data());
+        return e;
+    }
+
+    void RebuildPairKeys() {
+        pairKeys.resize(pairs.size());
+        for (size_t i = 0; i < pairs.size(); ++i) pairKeys[i] = pairs[i].key;
+    }
+
     void Contacts(uint64_t step) {
         const float reach = owner.m_settings.contactDistance;
         found.clear();
-        foundIndex.clear();
+        foundPoints.clear();
+        eventPoints.clear();
         const int manifolds = dispatcher.getNumManifolds();
         for (int i = 0; i < manifolds; ++i) {
             btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -734,8 +799,8 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
                     if (m->getContactPoint(j).getDistance() <= reach) {
                         const uint64_t a = static_cast<uint64_t>(o0->getUserIndex());
                         const uint64_t b = static_cast<uint64_t>(o1->getUserIndex());
-                        if (auto held = pairs.find({std::min(a, b), std::max(a, b)}); held != pairs.end())
-                            held->second.lastStep = step;
+                        if (PairEntry* held = FindPairHinted({std::min(a, b), std::max(a, b)}, static_cast<size_t>(i)))
+                            held->state.lastStep = step;
                         break;
                     }
                 continue;
@@ -743,9 +808,9 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
             auto* p0 = static_cast<Proxy*>(o0->getUserPointer());
             auto* p1 = static_cast<Proxy*>(o1->getUserPointer());
             if (!p0 || !p1) continue;
-            // The points of one manifold nearly always belong to one collider pair: look it up once.
-            std::pair<uint64_t, uint64_t> lastKey{0, 0};
-            size_t lastIndex = 0;
+            // The points of one manifold nearly always belong to one collider pair: one run per change of pair.
+            PairKey lastKey{0, 0};
+            FoundPair* run = nullptr;
             for (int j = 0; j < m->getNumContacts(); ++j) {
                 const btManifoldPoint& pt = m->getContactPoint(j);
                 if (pt.getDistance() > reach) continue;
@@ -757,73 +822,121 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
                     std::swap(c0, c1);
                     normal = -normal;
                 }
-                const std::pair<uint64_t, uint64_t> key{c0->serial, c1->serial};
+                const PairKey key{c0->serial, c1->serial};
                 if (key == lastKey) {
                     if (resting) continue;
                 } else {
                     lastKey = key;
                     if (resting) {
-                        if (auto held = pairs.find(key); held != pairs.end()) held->second.lastStep = step;
+                        if (PairEntry* held = FindPairHinted(key, static_cast<size_t>(i))) held->state.lastStep = step;
                         continue;
                     }
-                    auto [it, added] = foundIndex.emplace(key, found.size());
-                    if (added) found.push_back(FoundPair{key, c0, c1, {}});
-                    lastIndex = it->second;
+                    found.push_back(FoundPair{key, c0, c1, static_cast<uint32_t>(foundPoints.size()), 0});
+                    run = &found.back();
                 }
+                // Trigger pairs report no points.
+                if (c0->trigger || c1->trigger) continue;
                 ContactPoint cp;
                 cp.point = FromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
                 cp.normal = normal;
                 cp.separation = pt.getDistance();
-                found[lastIndex].points.push_back(cp);
+                foundPoints.push_back(cp);
+                ++run->pointCount;
             }
         }
-        std::sort(found.begin(), found.end(), [](const FoundPair& x, const FoundPair& y) { return x.key < y.key; });
+        // Runs of one pair end up next to each other in the order they were found (their points in that order).
+        std::stable_sort(found.begin(), found.end(), [](const FoundPair& x, const FoundPair& y) { return x.key < y.key; });
 
         exits.clear();
         enters.clear();
         stays.clear();
-        for (FoundPair& f : found) {
+        newPairs.clear();
+        for (size_t g = 0; g < found.size();) {
+            size_t groupEnd = g + 1;
+            while (groupEnd < found.size() && found[groupEnd].key == found[g].key) ++groupEnd;
+            const FoundPair& f = found[g];
+            const size_t first = g;
+            g = groupEnd;
             const bool trigger = f.a->trigger || f.b->trigger;
             if (trigger ? !(f.a->body || f.b->body)
                         : !((f.a->body && !f.a->body->kinematic) || (f.b->body && !f.b->body->kinematic)))
                 continue;
-            auto it = pairs.find(f.key);
-            bool isNew = it == pairs.end();
-            if (!isNew && it->second.trigger != trigger) {
-                exits.push_back(MakeEvent(it->second.trigger ? EventKind::TriggerExit : EventKind::CollisionExit, f.key, *f.a, *f.b));
-                pairs.erase(it);
+            PairEntry* held = FindPair(f.key);
+            bool isNew = held == nullptr;
+            if (!isNew && held->state.trigger != trigger) {
+                exits.push_back(MakeEvent(held->state.trigger ? EventKind::TriggerExit : EventKind::CollisionExit, f.key, *f.a, *f.b));
+                held->state = PairState{trigger, step, Ref<Collider>(f.a->collider), Ref<Collider>(f.b->collider)};
                 isNew = true;
+            } else if (isNew) {
+                newPairs.push_back(PairEntry{f.key, PairState{trigger, step, Ref<Collider>(f.a->collider), Ref<Collider>(f.b->collider)}});
+            } else {
+                held->state.lastStep = step;
             }
-            if (isNew) it = pairs.emplace(f.key, PairState{trigger, step, Ref<Collider>(f.a->collider), Ref<Collider>(f.b->collider)}).first;
-            it->second.lastStep = step;
             const EventKind kind = trigger ? (isNew ? EventKind::TriggerEnter : EventKind::TriggerStay)
                                            : (isNew ? EventKind::CollisionEnter : EventKind::CollisionStay);
             PendingEvent e = MakeEvent(kind, f.key, *f.a, *f.b);
-            if (!trigger) e.points = std::move(f.points);
+            if (!trigger) {
+                e.pointBegin = static_cast<uint32_t>(eventPoints.size());
+                for (size_t r = first; r < groupEnd; ++r)
+                    eventPoints.insert(eventPoints.end(), foundPoints.begin() + found[r].pointBegin,
+                                       foundPoints.begin() + found[r].pointBegin + found[r].pointCount);
+                e.pointCount = static_cast<uint32_t>(eventPoints.size()) - e.pointBegin;
+            }
             (isNew ? enters : stays).push_back(std::move(e));
         }
-        for (auto it = pairs.begin(); it != pairs.end();) {
-            if (it->second.lastStep == step) {
-                ++it;
+        // Pairs not seen this step end (kept in key order, compacted in place).
+        size_t kept = 0;
+        for (size_t i = 0; i < pairs.size(); ++i) {
+            PairEntry& entry = pairs[i];
+            if (entry.state.lastStep != step) {
+                Collider* a = entry.state.a.Get();
+                Collider* b = entry.state.b.Get();
+                if (a && b && a->Record() && b->Record())
+                    exits.push_back(MakeEvent(entry.state.trigger ? EventKind::TriggerExit : EventKind::CollisionExit, entry.key,
+                                              *a->Record(), *b->Record()));
                 continue;
             }
-            Collider* a = it->second.a.Get();
-            Collider* b = it->second.b.Get();
-            if (a && b && a->Record() && b->Record())
-                exits.push_back(MakeEvent(it->second.trigger ? EventKind::TriggerExit : EventKind::CollisionExit, it->first,
-                                          *a->Record(), *b->Record()));
-            it = pairs.erase(it);
+            if (kept != i) pairs[kept] = std::move(entry);
+            ++kept;
         }
+        const bool keysChanged = kept != pairs.size() || !newPairs.empty();
+        pairs.resize(kept);
+        if (!newPairs.empty()) {
+            // New pairs come sorted by key (from the found runs) and are not in the list yet.
+            const size_t mid = pairs.size();
+            for (PairEntry& e : newPairs) pairs.push_back(std::move(e));
+            std::inplace_merge(pairs.begin(), pairs.begin() + mid, pairs.end(),
+                               [](const PairEntry& x, const PairEntry& y) { return x.key < y.key; });
+            newPairs.clear();
+        }
+        if (keysChanged) RebuildPairKeys();
         std::sort(exits.begin(), exits.end(), [](const PendingEvent& x, const PendingEvent& y) { return x.key < y.key; });
         for (auto* list : {&exits, &enters, &stays})
             for (PendingEvent& e : *list) Deliver(e);
         if (step % 256 == 0)
             for (auto it = receiverCache.begin(); it != receiverCache.end();)
-                it = it->second.object ? std::next(it) : receiverCache.erase(it);
+                if (it->second.object)
+                    ++it;
+                else {
+                    it = receiverCache.erase(it);
+                    ++receiverGeneration;
+                }
     }
 
-    const std::vector<std::pair<Ref<Component>, ContactReceiver*>>& ReceiversOf(GameObject& obj) {
-        ReceiverCache& cache = receiverCache[&obj];
+    // `hint`/`generation`: a record's remembered cache entry for this object (map nodes never move), which saves
+    // the map look-up on every event.
+    const std::vector<std::pair<Ref<Component>, ContactReceiver*>>& ReceiversOf(GameObject& obj, void** hint,
+                                                                               uint64_t* generation) {
+        ReceiverCache* entry = hint && *generation == receiverGeneration ? static_cast<ReceiverCache*>(*hint) : nullptr;
+        if (!entry || entry->key != &obj) {
+            entry = &receiverCache[&obj];
+            entry->key = &obj;
+            if (hint) {
+                *hint = entry;
+                *generation = receiverGeneration;
+            }
+        }
+        ReceiverCache& cache = *entry;
         const auto& comps = obj.Components();
         const Component* last = comps.empty() ? nullptr : comps.back().get();
         if (cache.object.Get() != &obj || cache.count != comps.size() || cache.last != last) {
@@ -842,7 +955,7 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
         const bool collision = e.kind == EventKind::CollisionEnter || e.kind == EventKind::CollisionStay || e.kind == EventKind::CollisionExit;
         for (int side = 0; side < 2; ++side) {
             // A pair dropped by an earlier callback (a collider disabled or destroyed) delivers nothing more.
-            if (!exit && !pairs.count(e.key)) return;
+            if (!exit && !FindPair(e.key)) return;
             Collider* self = (side == 0 ? e.a : e.b).Get();
             Collider* other = (side == 0 ? e.b : e.a).Get();
             if (!self || !other) return;
@@ -850,10 +963,22 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
             GameObject* objects[2] = {&self->GetGameObject(), nullptr};
             if (body && &body->GetGameObject() != objects[0]) objects[1] = &body->GetGameObject();
             std::optional<Collision> col;
-            for (GameObject* obj : objects) {
+            for (int k = 0; k < 2; ++k) {
+                GameObject* obj = objects[k];
                 if (!obj) continue;
+                void** hint = nullptr;
+                uint64_t* generation = nullptr;
+                if (k == 0) {
+                    if (ColliderRecord* r = self->Record()) {
+                        hint = &r->receivers;
+                        generation = &r->receiversGeneration;
+                    }
+                } else if (BodyRecord* r = body->Record()) {
+                    hint = &r->receivers;
+                    generation = &r->receiversGeneration;
+                }
                 // By index: the list is only rebuilt by a later look-up, never inside these callbacks.
-                const auto& receivers = ReceiversOf(*obj);
+                const auto& receivers = ReceiversOf(*obj, hint, generation);
                 for (size_t i = 0; i < receivers.size(); ++i) {
                     ContactReceiver* r = receivers[i].second;
                     Component* c = receivers[i].first.Get();
@@ -875,8 +1000,8 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
     }
 
     void DropPairs(uint64_t serial) {
-        for (auto it = pairs.begin(); it != pairs.end();)
-            it = (it->first.first == serial || it->first.second == serial) ? pairs.erase(it) : std::next(it);
+        if (std::erase_if(pairs, [serial](const PairEntry& e) { return e.key.first == serial || e.key.second == serial; }))
+            RebuildPairKeys();
     }
 
     // ---- queries ----
