@@ -8,6 +8,7 @@ PACKAGES=(
   libglm-dev nlohmann-json3-dev libcli11-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libbullet-dev librecast-dev libopenal-dev
+  libcurl4-openssl-dev libcpp-httplib-dev libpng-dev
 )
 
 missing=()

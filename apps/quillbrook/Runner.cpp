@@ -22,6 +22,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/input/Screen.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/NativeAdHost.h"
 #include "engine/platform/Preferences.h"
 #include "engine/platform/UtcClock.h"
 #include "engine/ui/UI.h"
@@ -186,6 +187,13 @@ int Run(const RunOptions& o) {
         });
         if (script) script->Install(runtime);
         if (script) quill::UI::HandleTaps(*script);
+        // The stand-in ad layer answers as --ads says; "native" lines of the script go to its hand-over queue.
+        if (quill::NativeAdHost* ads = quill::NativeAdHost::Of(runtime)) {
+            ads->SetAutoReply(o.ads == AdsReply::Complete ? quill::AdReply::Complete
+                              : o.ads == AdsReply::Skip   ? quill::AdReply::Skip
+                                                          : quill::AdReply::None);
+            if (script) ads->InstallScript(*script);
+        }
         runtime.SetSceneSource(&content);
 
         quill::Trace::Emit("run", {{"seed", seed},

@@ -82,6 +82,7 @@ TEST_F(RunnerRunTest, InputLinesApplyAtTheFirstFrameStartingAtTheirTime) {
         if (e == "input" && j.contains("pointer")) seen.push_back(at + "pointer " + j["pointer"].get<std::string>());
         if (e == "input" && j.contains("key")) seen.push_back(at + "key " + j["key"].get<std::string>());
         if (e == "app") seen.push_back(at + "app " + j["app"].get<std::string>());
+        if (e == "native_in") seen.push_back(at + "native_in " + j["message"].get<std::string>());
         if (e == "log" && j["level"] != "info") seen.push_back(at + j["level"].get<std::string>() + " " + j["text"].get<std::string>());
     }
     EXPECT_EQ(seen, (std::vector<std::string>{
@@ -90,8 +91,9 @@ TEST_F(RunnerRunTest, InputLinesApplyAtTheFirstFrameStartingAtTheirTime) {
                         "6 key Y",
                         "7 app suspend",
                         "8 app resume",
-                        "8 warning Input script: \"native\" lines are not available yet; skipped",
+                        "8 native_in {\"cmd\":\"8\"}",
                         "9 error Tap: there is no active object \"Canvas/Play\" in the loaded scenes",
+                        "9 native_in {}",
                     }));
     auto runs = Events(r, "run");
     ASSERT_EQ(runs.size(), 1u);
