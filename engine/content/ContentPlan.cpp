@@ -199,6 +199,24 @@ std::shared_ptr<Plan> PlanCompiler::CompileTemplate(std::string_view name) {
     return m_plan;
 }
 
+// The "components" and "children" of an object or template instance, added to plan node `n`.
+void PlanCompiler::ExpandComponentsAndChildren(const nlohmann::json& j, int n, int file, int scope) {
+    if (auto comps = j.find("components"); comps != j.end()) {
+        if (!comps->is_array())
+            Error(file, n, scope, "components", "expected an array of components, got " + ShortJson(*comps));
+        else
+            for (size_t i = 0; i < comps->size(); ++i)
+                AddComponent((*comps)[i], n, file, scope, "components[" + std::to_string(i) + "]");
+    }
+    if (auto children = j.find("children"); children != j.end()) {
+        if (!children->is_array())
+            Error(file, n, scope, "children", "expected an array of objects, got " + ShortJson(*children));
+        else
+            for (size_t i = 0; i < children->size(); ++i)
+                Expand((*children)[i], n, file, scope, "children[" + std::to_string(i) + "]", "");
+    }
+}
+
 int PlanCompiler::Expand(const nlohmann::json& j, int parent, int file, int scope, const std::string& label,
                          const std::string& defaultName) {
     if (!j.is_object()) {
@@ -251,20 +269,7 @@ int PlanCompiler::Expand(const nlohmann::json& j, int parent, int file, int scop
     }
     ReadPose(j, n, file, scope, "");
 
-    if (auto comps = j.find("components"); comps != j.end()) {
-        if (!comps->is_array())
-            Error(file, n, scope, "components", "expected an array of components, got " + ShortJson(*comps));
-        else
-            for (size_t i = 0; i < comps->size(); ++i)
-                AddComponent((*comps)[i], n, file, scope, "components[" + std::to_string(i) + "]");
-    }
-    if (auto children = j.find("children"); children != j.end()) {
-        if (!children->is_array())
-            Error(file, n, scope, "children", "expected an array of objects, got " + ShortJson(*children));
-        else
-            for (size_t i = 0; i < children->size(); ++i)
-                Expand((*children)[i], n, file, scope, "children[" + std::to_string(i) + "]", "");
-    }
+    ExpandComponentsAndChildren(j, n, file, scope);
     return n;
 }
 
@@ -315,20 +320,7 @@ int PlanCompiler::ExpandTemplate(const nlohmann::json& j, int parent, int file, 
     if (scope == kSelfScope) scope = n;
 
     // Additions made by the instance, then its overrides.
-    if (auto comps = j.find("components"); comps != j.end()) {
-        if (!comps->is_array())
-            Error(file, n, scope, "components", "expected an array of components, got " + ShortJson(*comps));
-        else
-            for (size_t i = 0; i < comps->size(); ++i)
-                AddComponent((*comps)[i], n, file, scope, "components[" + std::to_string(i) + "]");
-    }
-    if (auto children = j.find("children"); children != j.end()) {
-        if (!children->is_array())
-            Error(file, n, scope, "children", "expected an array of objects, got " + ShortJson(*children));
-        else
-            for (size_t i = 0; i < children->size(); ++i)
-                Expand((*children)[i], n, file, scope, "children[" + std::to_string(i) + "]", "");
-    }
+    ExpandComponentsAndChildren(j, n, file, scope);
     auto overrides = j.find("overrides");
     if (overrides == j.end()) return n;
     if (!overrides->is_object()) {

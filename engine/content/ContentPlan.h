@@ -90,6 +90,7 @@ private:
     static constexpr int kSelfScope = -2;  // "the node about to be made is the scope" (a template's root)
 
     int AddDocument(const DocumentPtr& doc);
+    void ExpandComponentsAndChildren(const nlohmann::json& j, int n, int file, int scope);
     DocumentPtr StartPlan(const char* folder, const char* kind, std::string_view name, int& file);
     void Error(int file, int node, int scope, std::string field, std::string message);
     int Expand(const nlohmann::json& j, int parent, int file, int scope, const std::string& label,
