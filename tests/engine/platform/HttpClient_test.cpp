@@ -1,5 +1,7 @@
 // The HTTP client against a loopback server run by the test: answers, time-out, size cap, refusals, cancelling.
 #include <gtest/gtest.h>
+
+#include "support/LoopbackPort.h"
 #include <httplib.h>
 
 #include <condition_variable>
@@ -86,20 +88,7 @@ protected:
         }
         return false;
     }
-    // A loopback port with nothing listening: bound, never listened on, then closed.
-    static int ClosedPort() {
-        int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof a;
-        int port = -1;
-        if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-            ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
-            port = ntohs(a.sin_port);
-        ::close(fd);
-        return port;
-    }
+    static int ClosedPort() { return quill::test::ClosedLoopbackPort(); }
 
     httplib::Server server;
     std::thread thread;

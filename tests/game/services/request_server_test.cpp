@@ -1,6 +1,8 @@
 // The remote switch request against a loopback server: the form it posts, the switches a good answer sets, and
 // the answers and failures that must leave the switches alone.
 #include <gtest/gtest.h>
+
+#include "support/LoopbackPort.h"
 #include <httplib.h>
 
 #include <chrono>
@@ -82,19 +84,7 @@ protected:
         }
         Step();
     }
-    static int ClosedPort() {
-        int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof a;
-        int p = -1;
-        if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-            ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
-            p = ntohs(a.sin_port);
-        ::close(fd);
-        return p;
-    }
+    static int ClosedPort() { return quill::test::ClosedLoopbackPort(); }
 
     httplib::Server server;
     std::thread thread;
