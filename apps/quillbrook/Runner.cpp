@@ -123,11 +123,6 @@ int CheckContent(const RunOptions& options) {
     return 0;
 }
 
-int StartLevelThroughBoot(const RunOptions& options) {
-    Say("--level needs the level catalogue, which this build does not have yet");
-    return 2;
-}
-
 int Run(const RunOptions& o) {
     // Everything that can still be refused is checked before anything starts.
     std::optional<quill::InputScript> script;

@@ -1,8 +1,15 @@
-// The level's game manager: for now its static members, which outlive level scenes (the level being played, the
-// mode, the pause flag, the level events and the play counters). The level state machine builds on them.
+// The level's state machine: one play of a level from the scene load to its end. It owns the level state, the
+// mode, the try counter, the play timer and the racing counters, and its transitions are called by the
+// character, the goal, the camera and the race rules. One per level scene; the static members outlive it.
 #pragma once
 
+#include <vector>
+
 #include "engine/core/Event.h"
+#include "engine/core/Routine.h"
+#include "game/character/DeathCause.h"
+#include "game/core/SingletonBehaviour.h"
+#include "game/racing/Car.h"
 
 namespace game {
 
@@ -11,8 +18,10 @@ class LevelDefinition;
 enum class GameState { WaitingForStart = 0, Ingame = 1, InCutscene = 2, LevelEnd = 3, WaitingForRevive = 4 };
 enum class GameMode { Walking = 0, Racing = 1 };
 
-class GameManager {
+class GameManager : public SingletonBehaviour<GameManager> {
 public:
+    GameManager() { m_dontDestroyOnLoad = false; }
+
     // The level picked for play, or nullptr (set by the menus before the level scene loads).
     static inline const LevelDefinition* CurrentLevel = nullptr;
     // Set when a level scene is created.
@@ -27,6 +36,49 @@ public:
     // Level starts since launch, counted for the ad and cross-promotion rules (which reset them).
     static inline int GameplaysSinceLoadForSkippableAds = 0;
     static inline int GameplaysSinceLastCrossPromoSquare = 0;
+
+    // How long the first touch waits before play starts, per mode.
+    static constexpr double kWalkingStartDelay = 0.06;
+    static constexpr double kRacingStartDelay = 3.0;
+    // Deaths beyond this many tries go straight to the level end.
+    static constexpr int kMaxTries = 4;
+
+    ::game::GameState GameState = ::game::GameState::WaitingForStart;
+    int TryCount = 1;        // 1 at level start, one more per revive
+    float PlayTimer = 0.0f;  // real seconds spent in Ingame, not paused
+    int Lap = 0;
+    int Points = 0;
+    std::vector<quill::Ref<Car>> Cars;  // every car of a racing level, sorted by progress during the race
+    bool GameStarted = false;
+
+    // Every change of state is traced.
+    void SetGameState(::game::GameState state);
+    static const char* StateName(::game::GameState state);
+    void StartCutscene();
+    void EndCutscene();
+    void StartGame();
+    void OnLevelFailed(DeathCause cause);
+    void Revive();
+    void OnLevelCompleted();
+    void AddPoints(int points);
+    void AddLap();
+    // Sorts Cars by total progress, largest first, and tells each car its place from 0.
+    void UpdateRankings();
+
+protected:
+    void OnRegistered() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnFirstFrame() override;
+    void OnUpdate() override;
+
+private:
+    quill::Routine SwitchToIngameAfter(double seconds);
+    quill::Routine RankUpdate();
+    void OnInputDown();
+
+    quill::RoutineHandle m_rankUpdateRoutine{};
+    quill::Connection m_downConnection;
 };
 
 }  // namespace game

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "game/progress/EpisodeDefinition.h"
-#include "game/progress/LeaderboardID.h"
+#include "game/services/LeaderboardID.h"
 #include "game/progress/MissionDefinition.h"
 
 namespace game {

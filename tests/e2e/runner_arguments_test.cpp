@@ -54,8 +54,6 @@ TEST_F(RunnerArgumentsTest, BadArgumentsExitWithTwoAndNameTheOption) {
         {Base({"--input", tmp / "none.jsonl"}), "--input"},
         {Base({"--input", tmp / "bad.jsonl"}), "bad.jsonl:2: a key line needs \"action\""},
         {Base({"--trace", tmp / "no/such/folder/trace.jsonl"}), "--trace"},
-        {{"--headless", "--frames", "1", "--level", "Ep001Level001"},
-         "--level needs the level catalogue, which this build does not have yet"},
     };
     for (const Case& c : cases) {
         std::string line;

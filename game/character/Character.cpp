@@ -1,0 +1,36 @@
+#include "game/character/Character.h"
+
+#include "engine/content/TypeRegistry.h"
+#include "engine/core/Transform.h"
+#include "game/character/CharacterAnimController.h"
+
+namespace game {
+namespace {
+const bool kRegistered = quill::TypeRegistry::Register<Character>("Character", [](auto& t) {
+    t.Field("m_name", &Character::m_name);
+    t.Field("m_stepTilt", &Character::m_stepTilt);
+    t.Field("m_shadowProjectors", &Character::m_shadowProjectors);
+    t.Field("m_animController", &Character::m_animController);
+});
+}  // namespace
+
+void Character::OnCreate() {
+    if (!m_animController.Get())
+        if (CharacterAnimController* anim = GetGameObject().GetComponentInChildren<CharacterAnimController>(true))
+            m_animController = anim;
+}
+
+void Character::InitializeIngame() {
+    for (const auto& ref : m_shadowProjectors)
+        if (quill::GameObject* projector = ref.Get()) projector->GetTransform().SetParent(nullptr, true);
+    SetShadowProjectorVisibility(true);
+}
+
+void Character::InitializeMenu() { SetShadowProjectorVisibility(false); }
+
+void Character::SetShadowProjectorVisibility(bool visible) {
+    for (const auto& ref : m_shadowProjectors)
+        if (quill::GameObject* projector = ref.Get()) projector->SetActive(visible);
+}
+
+}  // namespace game

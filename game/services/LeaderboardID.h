@@ -1,0 +1,24 @@
+// The game-service leaderboards that racing levels report their scores to, and their platform ids. The ids are
+// settings named after the leaderboards ("KitchenScore", ...); an unset one reads as empty, None is always empty.
+#pragma once
+
+#include <array>
+#include <string>
+
+namespace game {
+
+struct LeaderboardID {
+    enum class ID : int { None = 0, KitchenScore = 1, BackyardScore = 2, GymScore = 3 };
+    static constexpr int kCount = 4;
+
+    // The game-service id of each leaderboard, by ID: "" for None, then the three boards (read on first use).
+    static std::array<std::string, kCount> LeaderboardIDs;
+    // The entry of `id`; an id outside the enum is logged and reads as empty.
+    static const std::string& GetPlatformSpecificID(ID id);
+    // The enum name of `id` ("KitchenScore"), also its setting's name; empty outside the enum.
+    static const char* Name(ID id);
+    // Reads the settings again (tests, a changed settings file).
+    static void Reload();
+};
+
+}  // namespace game

@@ -1,0 +1,22 @@
+#include "game/services/ReportAchievement.h"
+
+#include "engine/content/TypeRegistry.h"
+#include "engine/core/Log.h"
+
+namespace game {
+namespace {
+const bool kRegistered = quill::TypeRegistry::Register<ReportAchievement>("ReportAchievement", [](auto& t) {
+    t.Field("m_id", &ReportAchievement::m_id);
+    t.Operation("ReportProgress", &ReportAchievement::ReportProgress);
+});
+}  // namespace
+
+void ReportAchievement::ReportProgress() { DoReport(m_id); }
+
+void ReportAchievement::DoReport(AchievementID::ID id) {
+    const std::string& serviceId = AchievementID::GetPlatformSpecificID(id);
+    quill::Log::Info(std::string("Achievement ") + AchievementID::Name(id) + " (\"" + serviceId +
+                     "\") reached; not reported: no game service");
+}
+
+}  // namespace game

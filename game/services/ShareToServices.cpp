@@ -1,0 +1,5 @@
+#include "game/services/ShareToServices.h"
+namespace game {
+void ShareToServices::TakeScreenshot() {}
+void ShareToServices::Share() {}
+}

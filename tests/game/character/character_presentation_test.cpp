@@ -1,0 +1,99 @@
+// A character model's controllers on the real model templates: the hop restarts at every leg switch but a
+// standing hop keeps playing, initialisation happens once, the death looks and their undoing on revive.
+#include <gtest/gtest.h>
+
+#include "engine/animation/Animation.h"
+#include "engine/content/Resources.h"
+#include "engine/render/Renderer.h"
+#include "game/character/Character.h"
+#include "game/character/CharacterAnimController.h"
+#include "WalkerFixture.h"
+
+namespace game::test {
+namespace {
+
+class CharacterPresentationTest : public WalkerFixture {
+protected:
+    CharacterAnimController* MakeModel() {
+        scenes.Add("Display", [] {});
+        EXPECT_TRUE(runtime->LoadSceneNow("Display"));
+        quill::GameObject* model = quill::Resources::Instantiate(quill::TemplateRef("Character_Default"),
+                                                                 quill::Vec3(0.0f), quill::Quat(1, 0, 0, 0), nullptr);
+        EXPECT_NE(model, nullptr);
+        return model ? model->GetComponent<CharacterAnimController>() : nullptr;
+    }
+    static float HopTime(CharacterAnimController& c, const std::string& clip) {
+        quill::ClipState* s = c.HopAnimator()->State(clip);
+        return s ? s->Time() : -1.0f;
+    }
+};
+
+TEST_F(CharacterPresentationTest, WalkingHopRestartsStandingHopDoesNot) {
+    CharacterAnimController* c = MakeModel();
+    ASSERT_NE(c, nullptr);
+    ASSERT_NE(c->HopAnimator(), nullptr);
+    c->PlayHop(true);
+    Step(6, kDt);
+    const float first = HopTime(*c, "Character_HopWalk");
+    EXPECT_GT(first, 0.05f);
+    c->PlayHop(true);
+    Step(1, kDt);
+    EXPECT_LT(HopTime(*c, "Character_HopWalk"), first);  // restarted from its beginning
+
+    c->StopAnimations();
+    c->PlayHop(false);
+    for (int i = 0; i < 12; ++i) {
+        c->PlayHop(false);  // requested every frame, as the idle hop does
+        Step(1, kDt);
+    }
+    EXPECT_NEAR(HopTime(*c, "Character_HopStill"), 12 * kDt, 0.02);
+    EXPECT_TRUE(c->IsHopping());
+}
+
+TEST_F(CharacterPresentationTest, InitializeTakesTheComponentsOnce) {
+    CharacterAnimController* c = MakeModel();
+    ASSERT_NE(c, nullptr);
+    quill::Animation* body = c->BodyAnimator();
+    ASSERT_NE(body, nullptr);
+    const size_t clips = body->States().size();
+    c->Initialize();  // a menu display calling it again
+    EXPECT_EQ(c->BodyAnimator(), body);
+    EXPECT_EQ(body->States().size(), clips);
+}
+
+TEST_F(CharacterPresentationTest, BurnBlackensThenSquashesAndReviveUndoesIt) {
+    CharacterAnimController* c = MakeModel();
+    ASSERT_NE(c, nullptr);
+    quill::Renderer* body = runtime->FindByPath("Character_Default/Body/Hop/Model")->GetComponent<quill::Renderer>();
+    c->PlayDie(DeathCause::Burnt);
+    Seconds(0.35);
+    const quill::Color mid = body->MaterialInstance().color;
+    EXPECT_GT(mid.r, 0.05f);
+    EXPECT_LT(mid.r, 0.95f);
+    Seconds(0.4);
+    EXPECT_EQ(body->MaterialInstance().color, quill::Color::Black);
+    Seconds(1.2);
+    const quill::Vec3 s = c->GetGameObject().GetTransform().LocalScale();
+    EXPECT_FLOAT_EQ(s.x, 1.2f);
+    EXPECT_FLOAT_EQ(s.y, 0.1f);
+
+    c->Revive();
+    EXPECT_EQ(body->MaterialInstance().color, quill::Color::White);
+    EXPECT_EQ(c->GetGameObject().GetTransform().LocalScale(), quill::Vec3(1.0f));
+}
+
+TEST_F(CharacterPresentationTest, ACutHidesTheModelUntilRevive) {
+    CharacterAnimController* c = MakeModel();
+    ASSERT_NE(c, nullptr);
+    quill::GameObject* hop = runtime->FindByPath("Character_Default/Body/Hop");
+    quill::GameObject* shadow = runtime->FindByPath("Character_Default/Shadow");
+    c->PlayDie(DeathCause::Cut);
+    EXPECT_FALSE(hop->ActiveSelf());
+    EXPECT_FALSE(shadow->ActiveSelf());
+    c->Revive();
+    EXPECT_TRUE(hop->ActiveSelf());
+    EXPECT_TRUE(shadow->ActiveSelf());
+}
+
+}  // namespace
+}  // namespace game::test
