@@ -9,6 +9,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libbullet-dev librecast-dev libopenal-dev
   libcurl4-openssl-dev libcpp-httplib-dev libpng-dev
+  libsdl2-dev libsdl2-ttf-dev libepoxy-dev libfontconfig-dev libgl1-mesa-dri fonts-wqy-microhei
+  xvfb xauth
 )
 
 missing=()

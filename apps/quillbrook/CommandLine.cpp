@@ -103,7 +103,7 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
     app.add_option("--platform", platformText,
                    "android, ios, desktop or editor (default: desktop in a window, editor headless)");
     app.add_option("--utc-start", utcText, "Start of the simulated UTC clock, ISO 8601");
-    app.add_option("--screenshot", screenshotTexts, "T:PATH, a PNG of the screen at simulated time T");
+    app.add_option("--screenshot", screenshotTexts, "T:PATH, a PNG of the screen at time T (simulated headless, real in the window); repeatable");
     app.add_option("--ads", adsText, "How the stand-in ad layer answers headless: complete, skip or none");
     app.add_flag("--check-content", o.checkContent, "Check all content, print every error, exit 3 if any");
 
@@ -190,6 +190,7 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
         }
         o.screenWidth = size->first;
         o.screenHeight = size->second;
+        o.screenGiven = true;
     }
     if (given("--dpi")) {
         auto dpi = ParseNumber(dpiText);
@@ -198,6 +199,7 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
             return result;
         }
         o.dpi = *dpi;
+        o.dpiGiven = true;
     }
     if (given("--platform")) {
         auto kind = quill::Application::ParsePlatformKind(platformText);
@@ -226,7 +228,16 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
                 Refuse("--screenshot: expected T:PATH (seconds, a colon, a file name), got \"" + text + "\"");
             return result;
         }
-        o.screenshots.push_back({*t, text.substr(colon + 1)});
+        const std::string path = text.substr(colon + 1);
+        std::error_code ec;
+        const fs::path folder = fs::path(path).parent_path();
+        if (fs::path(path).filename().empty() || (!folder.empty() && !fs::is_directory(folder, ec))) {
+            result.exitCode = Refuse("--screenshot: \"" + path + "\" can't be written: " +
+                                     (fs::path(path).filename().empty() ? std::string("it names no file")
+                                                                        : "there is no folder \"" + folder.string() + "\""));
+            return result;
+        }
+        o.screenshots.push_back({*t, path});
     }
     if (given("--ads")) {
         if (adsText == "complete")

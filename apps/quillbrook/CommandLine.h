@@ -34,7 +34,9 @@ struct RunOptions {
     std::string prefsPath;
     int screenWidth = 1080;
     int screenHeight = 1920;
+    bool screenGiven = false;  // a window otherwise opens at a size that fits the display
     double dpi = 440.0;
+    bool dpiGiven = false;     // a window otherwise takes the display's density
     quill::PlatformKind platform = quill::PlatformKind::Editor;
     std::optional<quill::UtcTime> utcStart;
     std::vector<Screenshot> screenshots;

@@ -11,6 +11,7 @@
 #include <random>
 #include <thread>
 
+#include "apps/quillbrook/WindowRun.h"
 #include "engine/content/ContentLibrary.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -22,6 +23,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/input/Screen.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/DesktopSession.h"
 #include "engine/platform/NativeAdHost.h"
 #include "engine/platform/Preferences.h"
 #include "engine/platform/UtcClock.h"
@@ -38,12 +40,6 @@ std::atomic<bool> g_interrupted{false};
 extern "C" void OnInterrupt(int) { g_interrupted = true; }
 
 void Say(const std::string& text) { std::fprintf(stderr, "quillbrook: %s\n", text.c_str()); }
-
-bool HasDisplay() {
-    const char* x = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return (x && x[0]) || (wayland && wayland[0]);
-}
 
 // The trace's destination for the run; closes (and stops tracing) when it goes.
 class TraceOutput {
@@ -106,6 +102,20 @@ void RunRealTime(const RunOptions& o, quill::Runtime& runtime, long long& frames
     }
 }
 
+// The window's frames, in real time: --frames counts frames run, --seconds real seconds (paused ones included).
+void RunInWindow(const RunOptions& o, quill::DesktopSession& window, quill::Runtime& runtime, long long& frames) {
+    const uint64_t first = runtime.GetTime().frameCount;
+    const auto started = std::chrono::steady_clock::now();
+    window.Run([&] {
+        frames = static_cast<long long>(runtime.GetTime().frameCount - first);
+        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        if (o.frames && frames >= *o.frames) return true;
+        if (o.seconds && elapsed + 1e-9 >= *o.seconds) return true;
+        return runtime.QuitRequested() || g_interrupted.load();
+    });
+    frames = static_cast<long long>(runtime.GetTime().frameCount - first);
+}
+
 }  // namespace
 
 int CheckContent(const RunOptions& options) {
@@ -147,16 +157,12 @@ int Run(const RunOptions& o) {
         return 2;
     }
 
-    // A window run: the window comes later; until then it runs without one, in real time.
+    // A window run opens its window now; without a display it runs headless, in real time.
     bool realTime = !o.headless;
-    if (realTime) {
-        if (!HasDisplay()) Say("no display (neither DISPLAY nor WAYLAND_DISPLAY is set); running headless");
-        Say("the window comes with the desktop runtime; running headless in real time");
-        if (o.dtGiven) Say("--dt applies to headless runs; a real-time run measures its frames");
-    }
-    if (!o.screenshots.empty()) quill::Log::Warning("--screenshot: screenshots are not available yet; none is taken");
+    std::unique_ptr<quill::DesktopSession> window = OpenWindowFor(o);
+    if (realTime && !window && o.dtGiven) Say("--dt applies to headless runs; a real-time run measures its frames");
 
-    quill::Application::SetHeadless(true);
+    quill::Application::SetHeadless(!window);
     quill::Application::SetPlatform(o.platform);
     quill::Screen::Set(o.screenWidth, o.screenHeight, static_cast<float>(o.dpi));
 
@@ -176,6 +182,10 @@ int Run(const RunOptions& o) {
     long long frames = 0;
     {
         quill::Runtime runtime;
+        // The window's renderer, input and ad overlay; its size and density become the screen.
+        if (window) window->Attach(runtime, o.dpiGiven ? static_cast<float>(o.dpi) : 0.0f);
+        ScreenshotSchedule screenshots(o.screenshots);
+        screenshots.Install(runtime);
         quill::InputState::Current().Reset();
         runtime.AddStageHook(quill::FrameStage::BeginFrame, [] {
             if (quill::UtcClock::IsSimulated()) quill::UtcClock::Advance(quill::Time::UnscaledDeltaTime());
@@ -201,13 +211,17 @@ int Run(const RunOptions& o) {
             Say("the scene \"" + firstScene + "\" couldn't be loaded from " + o.contentDir);
             exitCode = 3;
         } else {
-            if (realTime)
+            if (window)
+                RunInWindow(o, *window, runtime, frames);
+            else if (realTime)
                 RunRealTime(o, runtime, frames);
             else
                 RunFixedStep(o, runtime, frames);
             quill::Trace::Emit("end", {{"frames", frames}});
             if (g_interrupted) Say("interrupted after " + std::to_string(frames) + " frames");
         }
+        // The window's renderer goes before the runtime it is plugged into.
+        if (window) window->Detach();
     }
     quill::Preferences::SetCurrent(nullptr);
     quill::ContentLibrary::SetCurrent(nullptr);

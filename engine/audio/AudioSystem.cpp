@@ -12,6 +12,7 @@
 #include "engine/core/RuntimeModule.h"
 #include "engine/core/Transform.h"
 #include "engine/platform/Application.h"
+#include "engine/render/Camera.h"
 
 namespace quill {
 namespace {
@@ -98,12 +99,19 @@ void AudioSystem::RemoveListener(AudioListener& listener) { std::erase(m_listene
 
 uint64_t AudioSystem::Frame() const { return m_runtime.GetTime().frameCount; }
 
+const Transform* AudioSystem::ListeningTransform() const {
+    if (AudioListener* l = ActiveListener()) return &l->GetTransform();
+    if (m_cameraListens)
+        if (Camera* camera = Camera::Main()) return &camera->GetTransform();
+    return nullptr;
+}
+
 void AudioSystem::ApplyListener() {
     if (!m_backend) return;
     ListenerPose pose;
-    if (AudioListener* l = ActiveListener()) {
-        pose.position = l->GetTransform().Position();
-        pose.rotation = l->GetTransform().Rotation();
+    if (const Transform* t = ListeningTransform()) {
+        pose.position = t->Position();
+        pose.rotation = t->Rotation();
     }
     m_backend->SetListener(pose);
 }
@@ -118,8 +126,8 @@ void AudioSystem::Update(double unscaledDt) {
                      m_listeners.front()->GetGameObject().Name() + "\" is heard");
     }
     Vec3 listenerVelocity(0.0f);
-    if (AudioListener* l = ActiveListener()) {
-        Vec3 position = l->GetTransform().Position();
+    if (const Transform* t = ListeningTransform()) {
+        Vec3 position = t->Position();
         if (unscaledDt > 0.0 && m_hadListener)
             listenerVelocity = (position - m_lastListenerPosition) / static_cast<float>(unscaledDt);
         m_lastListenerPosition = position;

@@ -14,6 +14,7 @@ class AudioListener;
 class AudioSource;
 class NullAudioBackend;
 class Runtime;
+class Transform;
 
 enum class AudioBackendChoice {
     Automatic,  // null when the app is headless, else OpenAL, falling back to null without a device
@@ -45,6 +46,8 @@ public:
 
     // The listener that is heard: the first enabled one; nullptr when there is none (the origin listens).
     AudioListener* ActiveListener() const;
+    // Whether the main camera listens while no listener is enabled (the window turns it on; off, the origin listens).
+    void SetCameraListensWithoutListener(bool listens) { m_cameraListens = listens; }
 
     // App suspension: output pauses while suspended (the audio components report the app's notifications).
     void SetSuspended(bool suspended);
@@ -62,12 +65,15 @@ public:
 
 private:
     void ApplyListener();
+    // Where the sound is heard from: the active listener, else the main camera when allowed; nullptr: the origin.
+    const Transform* ListeningTransform() const;
 
     Runtime& m_runtime;
     std::unique_ptr<AudioBackend> m_backend;
     std::vector<AudioSource*> m_sources;
     std::vector<AudioListener*> m_listeners;
     bool m_suspended = false;
+    bool m_cameraListens = false;
     bool m_warnedListeners = false;
     bool m_hadListener = false;
     Vec3 m_lastListenerPosition{0.0f};

@@ -79,6 +79,13 @@ void NativeAdHost::receiveMerrowMessage(const std::string& message) {
             m_scheduled.emplace_back(m_frame + static_cast<uint64_t>(std::max(1, m_delayFrames)), std::move(*answer));
         return;
     }
+    if (m_presenter && StandInReply(message, AdReply::Complete)) {
+        // The reply goes through the same hand-over queue as the stand-in's, so it arrives in a later frame.
+        m_presenter->Present(message, [this, message](AdReply reply) {
+            if (std::optional<std::string> answer = StandInReply(message, reply)) PostFromNative(std::move(*answer));
+        });
+        return;
+    }
     StartThread();
     {
         std::lock_guard lock(m_workMutex);

@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -28,6 +29,15 @@ class NativeAdListener {
 public:
     virtual ~NativeAdListener() = default;
     virtual void sendToMerrow(const std::string& message) = 0;
+};
+
+// Shows the stand-in layer's videos to a person (the desktop window's overlay). `answer` is called once, on the game
+// thread, with how the video ended; the host turns that into the layer's reply message.
+class NativeAdPresenter {
+public:
+    virtual ~NativeAdPresenter() = default;
+    // `command` is a rewarded video ("6") or an interstitial ("7") command as the game sent it.
+    virtual void Present(const std::string& command, std::function<void(AdReply)> answer) = 0;
 };
 
 class NativeAdHost {
@@ -62,6 +72,9 @@ public:
     void InstallScript(InputScript& script);
 
     void SetLayer(Layer layer);
+    // With the thread layer, videos go to `presenter` (a person answers) instead of the timed stand-in; other
+    // commands are answered as before. nullptr goes back to the timed stand-in.
+    void SetPresenter(std::shared_ptr<NativeAdPresenter> presenter) { m_presenter = std::move(presenter); }
     Layer GetLayer() const { return m_layer; }
     void SetAutoReply(AdReply reply) { m_reply = reply; }
     AdReply GetAutoReply() const { return m_reply; }
@@ -85,6 +98,7 @@ private:
     void ThreadMain();
 
     std::shared_ptr<NativeAdListener> m_listener;
+    std::shared_ptr<NativeAdPresenter> m_presenter;
     Layer m_layer = Layer::Scripted;
     AdReply m_reply = AdReply::None;
     int m_delayFrames = 30;

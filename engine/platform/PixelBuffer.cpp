@@ -77,9 +77,9 @@ void PixelBuffer::SetPixel(int x, int y, Color c) {
 }
 
 Color PixelBuffer::GetPixel(int x, int y) const {
-    if (x < 0 || y < 0 || x >= m_width || y >= m_height) return Color(0, 0, 0, 1);
+    if (x < 0 || y < 0 || x >= m_width || y >= m_height) return Color{0, 0, 0, 1};
     size_t i = (static_cast<size_t>(y) * m_width + x) * 4;
-    return Color(m_rgba[i] / 255.0f, m_rgba[i + 1] / 255.0f, m_rgba[i + 2] / 255.0f, m_rgba[i + 3] / 255.0f);
+    return Color{m_rgba[i] / 255.0f, m_rgba[i + 1] / 255.0f, m_rgba[i + 2] / 255.0f, m_rgba[i + 3] / 255.0f};
 }
 
 void PixelBuffer::WritePixels(int x, int y, int width, int height, const std::vector<uint8_t>& rgba) {

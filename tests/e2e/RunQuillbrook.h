@@ -78,14 +78,13 @@ inline void WriteScene(const fs::path& contentDir, const std::string& name, cons
     WriteFile(contentDir / "scenes" / (name + ".json"), "{\"objects\": " + objects + "}\n");
 }
 
-// Runs the executable. `env` sets variables (an empty value removes the variable).
-inline RunResult RunQuillbrook(const std::vector<std::string>& args, const std::map<std::string, std::string>& env = {}) {
+// Runs a program (looked up on PATH) with its arguments. `env` sets variables (an empty value removes the variable).
+inline RunResult RunProgram(const std::vector<std::string>& command, const std::map<std::string, std::string>& env = {}) {
     RunResult result;
     TempDir io;
     std::string outPath = io / "stdout", errPath = io / "stderr";
 
-    std::vector<std::string> argStore{QUILL_EXECUTABLE};
-    argStore.insert(argStore.end(), args.begin(), args.end());
+    std::vector<std::string> argStore = command;
     std::vector<char*> argv;
     for (auto& a : argStore) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -107,7 +106,7 @@ inline RunResult RunQuillbrook(const std::vector<std::string>& args, const std::
     posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = 0;
-    int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) {
         result.err = "could not start " + std::string(argv[0]);
@@ -119,6 +118,13 @@ inline RunResult RunQuillbrook(const std::vector<std::string>& args, const std::
     result.out = ReadFile(outPath);
     result.err = ReadFile(errPath);
     return result;
+}
+
+// Runs the executable. `env` sets variables (an empty value removes the variable).
+inline RunResult RunQuillbrook(const std::vector<std::string>& args, const std::map<std::string, std::string>& env = {}) {
+    std::vector<std::string> command{QUILL_EXECUTABLE};
+    command.insert(command.end(), args.begin(), args.end());
+    return RunProgram(command, env);
 }
 
 }  // namespace quill::e2e

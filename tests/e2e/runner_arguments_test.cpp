@@ -45,6 +45,9 @@ TEST_F(RunnerArgumentsTest, BadArgumentsExitWithTwoAndNameTheOption) {
         {Base({"--platform", "console"}), "--platform"},
         {Base({"--utc-start", "yesterday"}), "--utc-start"},
         {Base({"--screenshot", "later.png"}), "--screenshot"},
+        {Base({"--screenshot", "-1:later.png"}), "--screenshot"},
+        {Base({"--screenshot", "1:"}), "--screenshot"},
+        {Base({"--screenshot", "1:" + tmp / "no/such/folder/shot.png"}), "there is no folder"},
         {Base({"--ads", "sometimes"}), "--ads"},
         {Base({"--content", (tmp.Path() / "nowhere").string()}), "--content"},
         {Base({}, "../secrets"), "--scene: \"../secrets\" is not a scene name"},
@@ -70,7 +73,7 @@ TEST_F(RunnerArgumentsTest, GoodOptionsAreAcceptedAndHelpExitsWithZero) {
                             "320", "--platform", "android", "--utc-start", "2026-12-23T08:05:03Z", "--screenshot",
                             "0.5:shot.png", "--ads", "complete"}));
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_NE(r.err.find("--screenshot: screenshots are not available yet"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("--screenshot"), std::string::npos) << "a screenshot due after the run isn't an error\n" << r.err;
     RunResult help = RunQuillbrook({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.out.find("--headless"), std::string::npos);

@@ -1,0 +1,37 @@
+// The runner's window side and its screenshots: opening the desktop window for a run that isn't headless, and
+// writing --screenshot pictures at their times (simulated time headless, real time in the window).
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "apps/quillbrook/CommandLine.h"
+
+namespace quill {
+class DesktopSession;
+class Runtime;
+}  // namespace quill
+
+namespace quillbrook {
+
+// The window of a run without --headless; nullptr when there is no display or no window can be had (said on
+// stderr): the run then goes on without one, in real time.
+std::unique_ptr<quill::DesktopSession> OpenWindowFor(const RunOptions& options);
+
+// Takes each screenshot once, in the first frame whose start time is at least its time, right after that frame
+// is drawn, through the renderer's read-back. A picture that can't be written is logged; the run goes on.
+class ScreenshotSchedule {
+public:
+    explicit ScreenshotSchedule(std::vector<Screenshot> shots);
+    void Install(quill::Runtime& runtime);
+    // Screenshots taken so far.
+    int Taken() const { return m_taken; }
+
+private:
+    void TakeDue(quill::Runtime& runtime);
+    std::vector<Screenshot> m_shots;  // by time
+    size_t m_next = 0;
+    int m_taken = 0;
+};
+
+}  // namespace quillbrook

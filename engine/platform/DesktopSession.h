@@ -1,0 +1,63 @@
+// A game run in the desktop window: the window and its OpenGL renderer plugged into a runtime, the stand-in ad
+// layer's overlay on top, sound through the output device heard from the active camera, and the real-time frame
+// loop (a 60 fps target, paused while the window is minimised or unfocused, following resizes).
+// Expects Application::SetHeadless(false) before the runtime is made, and the runtime to outlive Detach().
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/platform/DesktopWindow.h"
+
+namespace quill {
+
+class DesktopAdOverlay;
+class GlRenderBackend;
+class Runtime;
+
+class DesktopSession {
+public:
+    // Where the time of a frame went, for benchmarks.
+    struct FrameTiming {
+        double frameSeconds = 0.0;   // the whole frame, the loop's pacing excluded
+        double renderSeconds = 0.0;  // drawing and showing the frame (a vsync wait included)
+        double logicSeconds() const { return frameSeconds > renderSeconds ? frameSeconds - renderSeconds : 0.0; }
+    };
+
+    // Opens the window (nullptr with `error` when there is no display, no OpenGL 3.3 or no renderer).
+    static std::unique_ptr<DesktopSession> Open(const DesktopWindow::Options& options, std::string& error);
+    ~DesktopSession();
+
+    // Sets the screen to the window's drawable size (with the display's density, or `fallbackDpi` when it
+    // reports none), installs the renderer, the overlay and the input into `runtime`.
+    void Attach(Runtime& runtime, float fallbackDpi);
+    // Gives the runtime back its headless renderer; done by the destructor too.
+    void Detach();
+
+    // Runs frames in real time until `finished()` is true after a frame or the window is closed.
+    // `target`: frames per second to aim for (0: the runtime's target frame rate, else 60).
+    void Run(const std::function<bool()>& finished, int target = 0);
+    // One pass of the loop: events, then (unless paused) one frame of `dt` real seconds shown in the window.
+    // Returns whether a frame was run.
+    bool Frame(double dt);
+
+    DesktopWindow& Window() { return *m_window; }
+    DesktopAdOverlay& AdOverlay() { return *m_overlay; }
+    GlRenderBackend* Renderer() const { return m_backend; }
+    const FrameTiming& LastFrame() const { return m_lastTiming; }
+    std::string Describe() const;
+
+private:
+    DesktopSession() = default;
+
+    std::unique_ptr<DesktopWindow> m_window;
+    std::shared_ptr<DesktopAdOverlay> m_overlay;
+    Runtime* m_runtime = nullptr;
+    GlRenderBackend* m_backend = nullptr;  // owned by the runtime's render system while attached
+    std::string m_context;
+    FrameTiming m_lastTiming;
+    bool m_suspendShown = false;  // the frame that delivers a suspend notification has run
+};
+
+}  // namespace quill

@@ -1,0 +1,999 @@
+#include "engine/render/gl/GlRenderBackend.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <unordered_map>
+
+#include "engine/content/ContentLibrary.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Physics.h"
+#include "engine/platform/PixelBuffer.h"
+#include "engine/render/BlobShadow.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/ParticleSystemRenderer.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextMesh.h"
+#include "engine/render/gl/FontLibrary.h"
+#include "engine/render/gl/UiPainter.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/SpriteSheet.h"
+#include "engine/ui/Text.h"
+
+namespace quill {
+
+namespace {
+
+// World sprites: sheet pixels per world unit.
+constexpr float kSpritePixelsPerUnit = 100.0f;
+// Text pictures unused for this many frames are let go.
+constexpr uint64_t kTextKeepFrames = 120;
+constexpr size_t kMaxTextEntries = 512;
+// The buffer that immediate geometry (particles, lines, shadows, sprites, UI) streams through.
+constexpr size_t kStreamBytes = 4u << 20;
+// A shadow disc floats this far above what it lies on, so it never fights with that surface's depth.
+constexpr float kShadowLift = 0.02f;
+
+const char* kLitVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat3 uNormalMatrix;
+uniform vec4 uTexST;
+out vec3 vNormal;
+out vec3 vWorld;
+out vec2 vUv;
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    vNormal = uNormalMatrix * aNormal;
+    vUv = aUv * uTexST.xy + uTexST.zw;
+    gl_Position = uViewProj * world;
+}
+)";
+
+const char* kFogFunction = R"(
+uniform int uFogMode;      // 0 none, 1 linear, 2 exponential, 3 exponential squared
+uniform vec4 uFogColor;
+uniform vec3 uFogParams;   // density, start, end
+uniform vec3 uCameraPosition;
+vec3 ApplyFog(vec3 color, vec3 world) {
+    if (uFogMode == 0) return color;
+    float d = distance(world, uCameraPosition);
+    float f = 1.0;
+    if (uFogMode == 1) f = (uFogParams.z - d) / max(uFogParams.z - uFogParams.y, 1e-4);
+    else if (uFogMode == 2) f = exp(-uFogParams.x * d);
+    else { float e = uFogParams.x * d; f = exp(-e * e); }
+    return mix(uFogColor.rgb, color, clamp(f, 0.0, 1.0));
+}
+)";
+
+const char* kLitFragmentBody = R"(
+in vec3 vNormal;
+in vec3 vWorld;
+in vec2 vUv;
+uniform sampler2D uTexture;
+uniform vec4 uColor;
+uniform vec3 uSunDirection;  // the way the light travels
+uniform vec3 uSunColor;
+uniform vec3 uAmbient;
+out vec4 fragColor;
+void main() {
+    vec4 base = uColor * texture(uTexture, vUv);
+    vec3 n = normalize(vNormal);
+    // Both faces are lit alike: the content's winding is not relied on.
+    float diffuse = abs(dot(n, -uSunDirection));
+    if (dot(n, -uSunDirection) < 0.0) diffuse *= 0.35;
+    vec3 lit = base.rgb * (uAmbient + uSunColor * diffuse);
+    fragColor = vec4(ApplyFog(lit, vWorld), base.a);
+}
+)";
+
+const char* kFlatVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec2 vUv;
+out vec4 vColor;
+out vec3 vWorld;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    vWorld = aPosition;
+    gl_Position = uViewProj * vec4(aPosition, 1.0);
+}
+)";
+
+const char* kFlatFragmentBody = R"(
+in vec2 vUv;
+in vec4 vColor;
+in vec3 vWorld;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() {
+    vec4 c = vColor * texture(uTexture, vUv);
+    fragColor = vec4(ApplyFog(c.rgb, vWorld), c.a);
+}
+)";
+
+struct Vertex {
+    float x, y, z;
+    float u, v;
+    float r, g, b, a;
+};
+
+Vertex MakeVertex(Vec3 p, Vec2 uv, Color c) { return {p.x, p.y, p.z, uv.x, uv.y, c.r, c.g, c.b, c.a}; }
+
+Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+// Whether a shader compiled (or a program linked); if not, `error` gets its log and the object is deleted.
+bool Built(GLuint object, bool isProgram, std::string& error) {
+    GLint ok = 0;
+    if (isProgram) glGetProgramiv(object, GL_LINK_STATUS, &ok);
+    else glGetShaderiv(object, GL_COMPILE_STATUS, &ok);
+    if (ok) return true;
+    char log[2048] = {};
+    if (isProgram) glGetProgramInfoLog(object, sizeof log, nullptr, log);
+    else glGetShaderInfoLog(object, sizeof log, nullptr, log);
+    error = std::string(isProgram ? "shader link failed: " : "shader compile failed: ") + log;
+    if (isProgram) glDeleteProgram(object);
+    else glDeleteShader(object);
+    return false;
+}
+
+GLuint Compile(GLenum kind, const std::string& source, std::string& error) {
+    GLuint shader = glCreateShader(kind);
+    const char* text = source.c_str();
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    return Built(shader, false, error) ? shader : 0;
+}
+
+GLuint Link(const std::string& vertex, const std::string& fragment, std::string& error) {
+    GLuint vs = Compile(GL_VERTEX_SHADER, vertex, error);
+    if (!vs) return 0;
+    GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, error);
+    if (!fs) {
+        glDeleteShader(vs);
+        return 0;
+    }
+    GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    return Built(program, true, error) ? program : 0;
+}
+
+struct Program {
+    GLuint id = 0;
+    // By the address of the name: every caller passes a string literal.
+    std::unordered_map<const char*, GLint> locations;
+    GLint At(const char* name) {
+        auto it = locations.find(name);
+        if (it != locations.end()) return it->second;
+        GLint l = glGetUniformLocation(id, name);
+        locations.emplace(name, l);
+        return l;
+    }
+};
+
+struct Texture {
+    GLuint id = 0;
+    int width = 0;
+    int height = 0;
+};
+
+Texture Upload(int width, int height, const uint8_t* rgba, bool smooth) {
+    Texture t;
+    t.width = width;
+    t.height = height;
+    glGenTextures(1, &t.id);
+    glBindTexture(GL_TEXTURE_2D, t.id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    return t;
+}
+
+// Horizontal (0 left, 1 centre, 2 right) and vertical (0 top, 1 middle, 2 bottom) placement of a text alignment.
+std::pair<int, int> Placement(Text::Alignment a) {
+    const int i = static_cast<int>(a);
+    return {i % 3, i / 3};
+}
+
+}  // namespace
+
+struct GlRenderBackend::Impl : UiPainter {
+    Program lit;
+    Program flat;
+    GLuint meshVao = 0;
+    GLuint streamVao = 0;
+    GLuint streamVbo = 0;
+    size_t streamUsed = 0;  // bytes of the stream buffer written since it was last renewed
+    Texture white;
+    Texture softDisc;
+    // Off-screen target.
+    GLuint fbo = 0;
+    GLuint colorBuffer = 0;
+    GLuint depthBuffer = 0;
+    int targetWidth = 0;
+    int targetHeight = 0;
+    int presentWidth = 0;
+    int presentHeight = 0;
+    bool presentSizeSet = false;
+    bool haveFrame = false;
+
+    FrameInfo frame;
+    std::chrono::steady_clock::time_point frameStart;
+    double lastFrameSeconds = 0.0;
+    int drawCalls = 0;
+    int lastDrawCalls = 0;
+    std::function<void(UiPainter&)> overlay;
+
+    struct GpuMesh {
+        std::weak_ptr<const Mesh> source;
+        GLuint vbo = 0;
+        GLuint ibo = 0;
+        GLsizei count = 0;
+    };
+    std::unordered_map<const Mesh*, GpuMesh> meshes;
+    std::map<std::string, Texture> textures;  // by file path; id 0: could not be read
+    std::map<std::string, std::optional<Sprite>> sprites;
+    struct TextEntry {
+        Texture texture;
+        int lineHeight = 0;
+        uint64_t lastUsed = 0;
+    };
+    std::map<std::string, TextEntry> texts;
+    FontLibrary fonts;
+    bool fontsOk = false;
+
+    ~Impl() override {
+        for (auto& [_, m] : meshes) FreeMesh(m);
+        for (auto& [_, t] : textures)
+            if (t.id) glDeleteTextures(1, &t.id);
+        for (auto& [_, e] : texts) glDeleteTextures(1, &e.texture.id);
+        glDeleteTextures(1, &white.id);
+        glDeleteTextures(1, &softDisc.id);
+        if (fbo) glDeleteFramebuffers(1, &fbo);
+        if (colorBuffer) glDeleteRenderbuffers(1, &colorBuffer);
+        if (depthBuffer) glDeleteRenderbuffers(1, &depthBuffer);
+        glDeleteBuffers(1, &streamVbo);
+        glDeleteVertexArrays(1, &streamVao);
+        glDeleteVertexArrays(1, &meshVao);
+        glDeleteProgram(lit.id);
+        glDeleteProgram(flat.id);
+    }
+
+    static void FreeMesh(GpuMesh& m) {
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
+    }
+
+    bool Init(std::string& error) {
+        const std::string header = "#version 330 core\n";
+        lit.id = Link(kLitVertex, header + kFogFunction + kLitFragmentBody, error);
+        if (!lit.id) return false;
+        flat.id = Link(kFlatVertex, header + kFogFunction + kFlatFragmentBody, error);
+        if (!flat.id) return false;
+        glGenVertexArrays(1, &meshVao);
+        glGenVertexArrays(1, &streamVao);
+        glGenBuffers(1, &streamVbo);
+        glBindVertexArray(streamVao);
+        glBindBuffer(GL_ARRAY_BUFFER, streamVbo);
+        glBufferData(GL_ARRAY_BUFFER, kStreamBytes, nullptr, GL_STREAM_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(0));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(3 * sizeof(float)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(5 * sizeof(float)));
+        glBindVertexArray(0);
+
+        const uint8_t px[4] = {255, 255, 255, 255};
+        white = Upload(1, 1, px, false);
+        // A round, soft-edged white disc: particles and shadows without a texture of their own.
+        constexpr int kDisc = 32;
+        std::vector<uint8_t> disc(kDisc * kDisc * 4, 255);
+        for (int y = 0; y < kDisc; ++y)
+            for (int x = 0; x < kDisc; ++x) {
+                float dx = (x + 0.5f) / kDisc * 2.0f - 1.0f, dy = (y + 0.5f) / kDisc * 2.0f - 1.0f;
+                float r = std::sqrt(dx * dx + dy * dy);
+                disc[(y * kDisc + x) * 4 + 3] = static_cast<uint8_t>(std::lround(Clamp01((1.0f - r) * 2.0f) * 255.0f));
+            }
+        softDisc = Upload(kDisc, kDisc, disc.data(), true);
+        return glGetError() == GL_NO_ERROR;
+    }
+
+    // --- target --------------------------------------------------------------------------------------------
+    void EnsureTarget(int width, int height) {
+        width = std::max(1, width);
+        height = std::max(1, height);
+        if (fbo && width == targetWidth && height == targetHeight) return;
+        if (!fbo) {
+            glGenFramebuffers(1, &fbo);
+            glGenRenderbuffers(1, &colorBuffer);
+            glGenRenderbuffers(1, &depthBuffer);
+        }
+        glBindRenderbuffer(GL_RENDERBUFFER, colorBuffer);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+        glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorBuffer);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthBuffer);
+        targetWidth = width;
+        targetHeight = height;
+        haveFrame = false;
+    }
+
+    void PresentNow() {
+        if (!fbo || !haveFrame) return;
+        const int w = presentSizeSet ? presentWidth : targetWidth;
+        const int h = presentSizeSet ? presentHeight : targetHeight;
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glViewport(0, 0, w, h);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        // Scaled to fit the window, keeping the frame's proportions.
+        float s = std::min(static_cast<float>(w) / targetWidth, static_cast<float>(h) / targetHeight);
+        int dw = static_cast<int>(targetWidth * s), dh = static_cast<int>(targetHeight * s);
+        int dx = (w - dw) / 2, dy = (h - dh) / 2;
+        glBlitFramebuffer(0, 0, targetWidth, targetHeight, dx, dy, dx + dw, dy + dh, GL_COLOR_BUFFER_BIT,
+                          dw == targetWidth && dh == targetHeight ? GL_NEAREST : GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    }
+
+    // --- resources -----------------------------------------------------------------------------------------
+    GpuMesh* MeshOf(const std::shared_ptr<const Mesh>& mesh) {
+        auto it = meshes.find(mesh.get());
+        if (it != meshes.end()) {
+            if (it->second.source.lock() == mesh) return &it->second;
+            FreeMesh(it->second);  // a freed mesh's address came back for another one
+            meshes.erase(it);
+        }
+        if (mesh->indices.empty() || mesh->positions.empty()) return nullptr;
+        GpuMesh m;
+        m.source = mesh;
+        const size_t n = mesh->positions.size();
+        std::vector<float> data;
+        data.reserve(n * 8);
+        for (size_t i = 0; i < n; ++i) {
+            Vec3 p = mesh->positions[i];
+            Vec3 nn = i < mesh->normals.size() ? mesh->normals[i] : Vec3(0, 1, 0);
+            Vec2 uv = i < mesh->uvs.size() ? mesh->uvs[i] : Vec2(0);
+            float v[8] = {p.x, p.y, p.z, nn.x, nn.y, nn.z, uv.x, uv.y};
+            data.insert(data.end(), std::begin(v), std::end(v));
+        }
+        std::vector<uint32_t> indices;
+        indices.reserve(mesh->indices.size());
+        for (uint32_t i : mesh->indices)
+            if (i < n) indices.push_back(i);
+        indices.resize(indices.size() / 3 * 3);
+        glGenBuffers(1, &m.vbo);
+        glGenBuffers(1, &m.ibo);
+        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
+                     GL_STATIC_DRAW);
+        m.count = static_cast<GLsizei>(indices.size());
+        // Sweep meshes that are gone while we are at it.
+        for (auto i = meshes.begin(); i != meshes.end();) {
+            if (i->second.source.expired()) {
+                FreeMesh(i->second);
+                i = meshes.erase(i);
+            } else {
+                ++i;
+            }
+        }
+        return &meshes.emplace(mesh.get(), m).first->second;
+    }
+
+    const Texture* TextureFile(const std::filesystem::path& path) {
+        const std::string key = path.string();
+        auto it = textures.find(key);
+        if (it == textures.end()) {
+            Texture t;
+            std::ifstream in(path, std::ios::binary);
+            std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            std::string error;
+            std::optional<PixelBuffer> image =
+                bytes.empty() ? std::nullopt : PixelBuffer::DecodePng(bytes, &error);
+            if (image && !image->Empty()) t = Upload(image->Width(), image->Height(), image->Rgba().data(), true);
+            else Log::Warning("renderer: the picture \"" + key + "\" can't be read" + (error.empty() ? "" : ": " + error));
+            it = textures.emplace(key, t).first;
+        }
+        return it->second.id ? &it->second : nullptr;
+    }
+
+    // A material's main texture: "<content>/textures/<name>.png".
+    const Texture* MaterialTexture(const Material& m) {
+        if (m.mainTexture.empty()) return nullptr;
+        ContentLibrary* content = ContentLibrary::Current();
+        if (!content) return nullptr;
+        return TextureFile(content->Folder() / "textures" / (m.mainTexture + ".png"));
+    }
+
+    const Texture* SheetTexture(const std::string& sheet) {
+        if (sheet.empty()) return nullptr;
+        std::shared_ptr<const SpriteSheet> s = SpriteSheet::Load(sheet);
+        if (!s) return nullptr;
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(s->ImagePath(), ec)) return nullptr;
+        return TextureFile(s->ImagePath());
+    }
+
+    std::optional<Sprite> SpriteOf(const SpriteRef& ref) {
+        const std::string key = ref.Name();
+        auto it = sprites.find(key);
+        if (it == sprites.end()) it = sprites.emplace(key, SpriteSheet::Resolve(ref)).first;
+        return it->second;
+    }
+
+    TextEntry* TextPicture(const std::string& text, int pixelSize, int align) {
+        if (!fontsOk || text.empty()) return nullptr;
+        std::string key = std::to_string(pixelSize) + "|" + std::to_string(align) + "|" + text;
+        auto it = texts.find(key);
+        if (it == texts.end()) {
+            TextBitmap bitmap = fonts.Render(text, pixelSize, align);
+            if (bitmap.width == 0) return nullptr;
+            if (texts.size() >= kMaxTextEntries) DropOldTexts(true);
+            TextEntry e;
+            e.texture = Upload(bitmap.width, bitmap.height, bitmap.rgba.data(), true);
+            e.lineHeight = bitmap.lineHeight;
+            it = texts.emplace(std::move(key), e).first;
+        }
+        it->second.lastUsed = frame.frame;
+        return &it->second;
+    }
+
+    void DropOldTexts(bool all) {
+        for (auto it = texts.begin(); it != texts.end();) {
+            if (all || it->second.lastUsed + kTextKeepFrames < frame.frame) {
+                glDeleteTextures(1, &it->second.texture.id);
+                it = texts.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    // --- drawing -------------------------------------------------------------------------------------------
+    void UseFlat(const Mat4& viewProj, const RenderSettings* fog, Vec3 cameraPosition) {
+        glUseProgram(flat.id);
+        glUniformMatrix4fv(flat.At("uViewProj"), 1, GL_FALSE, &viewProj[0][0]);
+        glUniform1i(flat.At("uTexture"), 0);
+        SetFog(flat, fog, cameraPosition);
+    }
+
+    void SetFog(Program& p, const RenderSettings* s, Vec3 cameraPosition) {
+        int mode = 0;
+        if (s && s->fog) mode = s->fogMode == FogMode::Linear ? 1 : s->fogMode == FogMode::Exponential ? 2 : 3;
+        glUniform1i(p.At("uFogMode"), mode);
+        if (s) {
+            glUniform4f(p.At("uFogColor"), s->fogColor.r, s->fogColor.g, s->fogColor.b, s->fogColor.a);
+            glUniform3f(p.At("uFogParams"), s->fogDensity, s->fogStart, s->fogEnd);
+        }
+        glUniform3f(p.At("uCameraPosition"), cameraPosition.x, cameraPosition.y, cameraPosition.z);
+    }
+
+    void DrawVertices(const std::vector<Vertex>& vertices, const Texture* texture) {
+        if (vertices.empty()) return;
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, texture ? texture->id : white.id);
+        glBindVertexArray(streamVao);
+        glBindBuffer(GL_ARRAY_BUFFER, streamVbo);
+        const size_t bytes = vertices.size() * sizeof(Vertex);
+        if (bytes > kStreamBytes) return;  // more than a frame's worth in one draw: not drawn rather than cut
+        // Each draw writes after the last one, unsynchronised, so the rasteriser never has to finish the draws
+        // still reading the buffer; a full buffer is renewed (the old storage lives on until they are done).
+        if (streamUsed + bytes > kStreamBytes) {
+            glBufferData(GL_ARRAY_BUFFER, kStreamBytes, nullptr, GL_STREAM_DRAW);
+            streamUsed = 0;
+        }
+        void* target = glMapBufferRange(GL_ARRAY_BUFFER, static_cast<GLintptr>(streamUsed), static_cast<GLsizeiptr>(bytes),
+                                        GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
+        if (!target) return;
+        std::memcpy(target, vertices.data(), bytes);
+        glUnmapBuffer(GL_ARRAY_BUFFER);
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(streamUsed / sizeof(Vertex)), static_cast<GLsizei>(vertices.size()));
+        streamUsed += bytes;
+        // The next draw starts on a whole vertex.
+        streamUsed = (streamUsed + sizeof(Vertex) - 1) / sizeof(Vertex) * sizeof(Vertex);
+        ++drawCalls;
+    }
+
+    static void Quad(std::vector<Vertex>& out, Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec2 uvA, Vec2 uvC, Color color) {
+        // a bottom-left, b bottom-right, c top-right, d top-left.
+        const Vec2 uvB(uvC.x, uvA.y), uvD(uvA.x, uvC.y);
+        out.push_back(MakeVertex(a, uvA, color));
+        out.push_back(MakeVertex(b, uvB, color));
+        out.push_back(MakeVertex(c, uvC, color));
+        out.push_back(MakeVertex(a, uvA, color));
+        out.push_back(MakeVertex(c, uvC, color));
+        out.push_back(MakeVertex(d, uvD, color));
+    }
+
+    void ClearFor(const Camera& camera) {
+        switch (camera.clearFlags) {
+            case CameraClearFlags::SolidColor: {
+                const Color c = camera.backgroundColor;
+                glClearColor(c.r, c.g, c.b, 1.0f);
+                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+                break;
+            }
+            case CameraClearFlags::Skybox: {
+                glClear(GL_DEPTH_BUFFER_BIT);
+                DrawSky(camera);
+                break;
+            }
+            case CameraClearFlags::Depth:
+                glClear(GL_DEPTH_BUFFER_BIT);
+                break;
+            case CameraClearFlags::Nothing:
+                break;
+        }
+    }
+
+    // The sky: a gradient from a pale horizon to a deeper blue overhead, following the camera's pitch.
+    void DrawSky(const Camera& camera) {
+        const Color zenith{0.36f, 0.58f, 0.86f, 1.0f}, horizon{0.80f, 0.88f, 0.96f, 1.0f}, below{0.62f, 0.66f, 0.70f, 1.0f};
+        const Mat4 inv = glm::inverse(camera.ProjectionMatrix() * camera.ViewMatrix());
+        const Vec3 eye = camera.GetTransform().Position();
+        auto colorAt = [&](float ndcY) {
+            Vec4 p = inv * Vec4(0.0f, ndcY, 1.0f, 1.0f);
+            Vec3 dir = glm::normalize(Vec3(p) / (std::fabs(p.w) > 1e-6f ? p.w : 1e-6f) - eye);
+            float up = dir.y;
+            return up >= 0.0f ? Lerp(horizon, zenith, std::sqrt(up)) : Lerp(horizon, below, std::sqrt(-up) * 2.0f);
+        };
+        std::vector<Vertex> v;
+        constexpr int kBands = 16;
+        for (int i = 0; i < kBands; ++i) {
+            float y0 = -1.0f + 2.0f * i / kBands, y1 = -1.0f + 2.0f * (i + 1) / kBands;
+            Color c0 = colorAt(y0), c1 = colorAt(y1);
+            v.push_back(MakeVertex({-1, y0, 0}, {0, 0}, c0));
+            v.push_back(MakeVertex({1, y0, 0}, {0, 0}, c0));
+            v.push_back(MakeVertex({1, y1, 0}, {0, 0}, c1));
+            v.push_back(MakeVertex({-1, y0, 0}, {0, 0}, c0));
+            v.push_back(MakeVertex({1, y1, 0}, {0, 0}, c1));
+            v.push_back(MakeVertex({-1, y1, 0}, {0, 0}, c1));
+        }
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        UseFlat(Mat4(1.0f), nullptr, Vec3(0));
+        DrawVertices(v, nullptr);
+    }
+
+    struct CameraView {
+        Mat4 viewProj;
+        Vec3 position;
+        Vec3 right;
+        Vec3 up;
+        Vec3 forward;
+        Vec3 sunDirection;  // the way the light travels
+        Vec3 sunColor;
+    };
+
+    void DrawMesh(const MeshRenderer& r, const CameraView& view, const RenderSettings& s) {
+        std::shared_ptr<const Mesh> mesh = r.GetMesh();
+        if (!mesh) return;
+        GpuMesh* gpu = MeshOf(mesh);
+        if (!gpu) return;
+        const Material& m = r.SharedMaterial();
+        const Mat4 model = r.GetTransform().LocalToWorldMatrix();
+        const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
+        glUseProgram(lit.id);
+        glUniformMatrix4fv(lit.At("uModel"), 1, GL_FALSE, &model[0][0]);
+        glUniformMatrix4fv(lit.At("uViewProj"), 1, GL_FALSE, &view.viewProj[0][0]);
+        glUniformMatrix3fv(lit.At("uNormalMatrix"), 1, GL_FALSE, &normal[0][0]);
+        glUniform4f(lit.At("uTexST"), m.textureScale.x, m.textureScale.y, m.textureOffset.x, m.textureOffset.y);
+        glUniform4f(lit.At("uColor"), m.color.r, m.color.g, m.color.b, m.color.a);
+        glUniform1i(lit.At("uTexture"), 0);
+        glUniform3f(lit.At("uSunDirection"), view.sunDirection.x, view.sunDirection.y, view.sunDirection.z);
+        glUniform3f(lit.At("uSunColor"), view.sunColor.x, view.sunColor.y, view.sunColor.z);
+        glUniform3f(lit.At("uAmbient"), s.ambientColor.r, s.ambientColor.g, s.ambientColor.b);
+        SetFog(lit, &s, view.position);
+        glActiveTexture(GL_TEXTURE0);
+        const Texture* tex = MaterialTexture(m);
+        glBindTexture(GL_TEXTURE_2D, tex ? tex->id : white.id);
+        glBindVertexArray(meshVao);
+        glBindBuffer(GL_ARRAY_BUFFER, gpu->vbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu->ibo);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 8 * sizeof(float), reinterpret_cast<void*>(0));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 8 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 8 * sizeof(float), reinterpret_cast<void*>(6 * sizeof(float)));
+        glDrawElements(GL_TRIANGLES, gpu->count, GL_UNSIGNED_INT, nullptr);
+        ++drawCalls;
+    }
+
+    void DrawParticles(const ParticleSystemRenderer& r, const CameraView& view, const RenderSettings& s) {
+        const ParticleSystem* system = r.System();
+        if (!system) return;
+        const Mat4 toWorld = system->SimulationToWorld();
+        const Material& m = r.SharedMaterial();
+        const Texture* tex = MaterialTexture(m);
+        std::vector<Vertex> v;
+        v.reserve(system->SimulationParticles().size() * 6);
+        for (const Particle& p : system->SimulationParticles()) {
+            const Vec3 c = Vec3(toWorld * Vec4(p.position, 1.0f));
+            const float h = p.size * 0.5f;
+            const Vec3 rx = view.right * h, uy = view.up * h;
+            Quad(v, c - rx - uy, c + rx - uy, c + rx + uy, c - rx + uy, {0, 0}, {1, 1}, Multiply(p.color, m.color));
+        }
+        UseFlat(view.viewProj, &s, view.position);
+        DrawVertices(v, tex ? tex : &softDisc);
+    }
+
+    void DrawLine(const LineRenderer& r, const CameraView& view, const RenderSettings& s) {
+        const std::vector<Vec3> points = r.WorldPositions();
+        const Color color = Multiply(r.color, r.SharedMaterial().color);
+        const float half = std::max(0.0f, r.width) * 0.5f;
+        std::vector<Vertex> v;
+        for (size_t i = 0; i + 1 < points.size(); ++i) {
+            const Vec3 a = points[i], b = points[i + 1];
+            Vec3 along = b - a;
+            if (glm::length(along) < 1e-6f) continue;
+            // Widened across the segment as the camera sees it, so the strip never shows its edge.
+            Vec3 toCamera = view.position - (a + b) * 0.5f;
+            Vec3 side = glm::cross(along, toCamera);
+            if (glm::length(side) < 1e-6f) side = view.right;
+            side = glm::normalize(side) * half;
+            Quad(v, a - side, b - side, b + side, a + side, {0, 0}, {1, 1}, color);
+        }
+        UseFlat(view.viewProj, &s, view.position);
+        DrawVertices(v, MaterialTexture(r.SharedMaterial()));
+    }
+
+    void DrawShadow(const BlobShadow& r, const CameraView& view, const RenderSettings& s) {
+        const Vec3 origin = r.GetTransform().Position();
+        const float reach = std::max(0.0f, r.maxDistance);
+        std::optional<RaycastHit> hit = Physics::Raycast(origin, Vec3(0, -1, 0), reach, kAllLayers, false);
+        if (!hit) return;
+        const float fade = reach > 0.0f ? 1.0f - hit->distance / reach : 0.0f;
+        const float alpha = Clamp01(r.opacity) * Clamp01(fade) * r.SharedMaterial().color.a;
+        if (alpha <= 0.0f) return;
+        Vec3 n = glm::length(hit->normal) > 1e-6f ? glm::normalize(hit->normal) : Vec3(0, 1, 0);
+        Vec3 t = glm::cross(n, std::fabs(n.z) < 0.9f ? Vec3(0, 0, 1) : Vec3(1, 0, 0));
+        t = glm::normalize(t);
+        Vec3 b = glm::cross(t, n);
+        const float radius = std::max(0.0f, r.radius);
+        const Vec3 c = hit->point + n * kShadowLift;
+        std::vector<Vertex> v;
+        Quad(v, c - t * radius - b * radius, c + t * radius - b * radius, c + t * radius + b * radius,
+             c - t * radius + b * radius, {0, 0}, {1, 1}, Color{0, 0, 0, alpha});
+        UseFlat(view.viewProj, &s, view.position);
+        DrawVertices(v, &softDisc);
+    }
+
+    void DrawSprite(const SpriteRenderer& r, const CameraView& view, const RenderSettings& s) {
+        std::optional<Sprite> sprite = SpriteOf(r.sprite);
+        if (!sprite) return;
+        const Texture* tex = SheetTexture(sprite->sheet);
+        const Vec2 size = sprite->rect.Size() / kSpritePixelsPerUnit;
+        const Vec2 lo = -sprite->pivot * size, hi = lo + size;
+        Vec2 uvA(0), uvC(1);
+        if (tex) {
+            uvA = sprite->rect.min / Vec2(tex->width, tex->height);
+            uvC = sprite->rect.max / Vec2(tex->width, tex->height);
+        }
+        if (r.flipX) std::swap(uvA.x, uvC.x);
+        if (r.flipY) std::swap(uvA.y, uvC.y);
+        const Mat4 model = r.GetTransform().LocalToWorldMatrix();
+        auto at = [&](float x, float y) { return Vec3(model * Vec4(x, y, 0.0f, 1.0f)); };
+        std::vector<Vertex> v;
+        Quad(v, at(lo.x, lo.y), at(hi.x, lo.y), at(hi.x, hi.y), at(lo.x, hi.y), uvA, uvC,
+             Multiply(r.color, r.SharedMaterial().color));
+        UseFlat(view.viewProj, &s, view.position);
+        DrawVertices(v, tex);
+    }
+
+    void DrawTextMesh(const TextMesh& r, const CameraView& view, const RenderSettings& s) {
+        const int align = r.alignment == TextMeshAlignment::Left ? 0 : r.alignment == TextMeshAlignment::Center ? 1 : 2;
+        TextEntry* e = TextPicture(r.text, std::clamp(r.fontSize, 4, 256), align);
+        if (!e) return;
+        const float unit = r.characterSize / static_cast<float>(std::max(1, e->lineHeight));
+        const float w = e->texture.width * unit, h = e->texture.height * unit;
+        const float x0 = align == 0 ? 0.0f : align == 1 ? -w * 0.5f : -w;
+        const float y0 = -h * 0.5f;
+        const Mat4 model = r.GetTransform().LocalToWorldMatrix();
+        auto at = [&](float x, float y) { return Vec3(model * Vec4(x, y, 0.0f, 1.0f)); };
+        std::vector<Vertex> v;
+        // Text pictures run top to bottom: the top edge takes v = 0.
+        Quad(v, at(x0, y0), at(x0 + w, y0), at(x0 + w, y0 + h), at(x0, y0 + h), {0, 1}, {1, 0},
+             Multiply(r.color, r.SharedMaterial().color));
+        UseFlat(view.viewProj, &s, view.position);
+        DrawVertices(v, &e->texture);
+    }
+
+    void DrawCamera(const Camera& camera, const std::vector<Renderer*>& visible, const RenderSettings& s) {
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glViewport(0, 0, targetWidth, targetHeight);
+        ClearFor(camera);
+        CameraView view;
+        view.viewProj = camera.ProjectionMatrix() * camera.ViewMatrix();
+        const Transform& t = camera.GetTransform();
+        view.position = t.Position();
+        view.right = t.Right();
+        view.up = t.Up();
+        view.forward = t.Forward();
+        // Without a sun, a soft light from above and behind the usual view keeps shapes readable.
+        view.sunDirection = Vec3(0.3f, -0.8f, 0.5f);
+        view.sunColor = Vec3(0.85f);
+        if (Light* sun = s.Sun()) {
+            view.sunDirection = sun->GetTransform().Forward();
+            view.sunColor = Vec3(sun->color.r, sun->color.g, sun->color.b) * std::max(0.0f, sun->intensity);
+        }
+        view.sunDirection =
+            glm::length(view.sunDirection) > 1e-6f ? glm::normalize(view.sunDirection) : Vec3(0, -1, 0);
+
+        // Opaque meshes first, then everything see-through from far to near (world sprites by their order).
+        std::vector<const MeshRenderer*> opaque;
+        struct Later {
+            const Renderer* r;
+            int order;
+            float distance;
+        };
+        std::vector<Later> later;
+        for (Renderer* r : visible) {
+            const float d = glm::dot(r->GetTransform().Position() - view.position, view.forward);
+            if (auto* mesh = dynamic_cast<const MeshRenderer*>(r)) {
+                if (mesh->SharedMaterial().color.a >= 0.999f) opaque.push_back(mesh);
+                else later.push_back({r, 0, d});
+            } else if (dynamic_cast<const BlobShadow*>(r)) {
+                later.push_back({r, -1000000, d});  // shadows lie on the ground, under every see-through thing
+            } else if (auto* sprite = dynamic_cast<const SpriteRenderer*>(r)) {
+                later.push_back({r, sprite->sortingOrder, d});
+            } else {
+                later.push_back({r, 0, d});
+            }
+        }
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        for (const MeshRenderer* m : opaque) DrawMesh(*m, view, s);
+
+        std::stable_sort(later.begin(), later.end(), [](const Later& a, const Later& b) {
+            if (a.order != b.order) return a.order < b.order;
+            return a.distance > b.distance;
+        });
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        for (const Later& l : later) {
+            if (auto* mesh = dynamic_cast<const MeshRenderer*>(l.r)) DrawMesh(*mesh, view, s);
+            else if (auto* p = dynamic_cast<const ParticleSystemRenderer*>(l.r)) DrawParticles(*p, view, s);
+            else if (auto* line = dynamic_cast<const LineRenderer*>(l.r)) DrawLine(*line, view, s);
+            else if (auto* shadow = dynamic_cast<const BlobShadow*>(l.r)) DrawShadow(*shadow, view, s);
+            else if (auto* sprite = dynamic_cast<const SpriteRenderer*>(l.r)) DrawSprite(*sprite, view, s);
+            else if (auto* text = dynamic_cast<const TextMesh*>(l.r)) DrawTextMesh(*text, view, s);
+        }
+        glDepthMask(GL_TRUE);
+    }
+
+    // --- UI ------------------------------------------------------------------------------------------------
+    void BeginFlat2D() {
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glViewport(0, 0, targetWidth, targetHeight);
+        glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        const Mat4 ortho = glm::ortho(0.0f, static_cast<float>(targetWidth), 0.0f, static_cast<float>(targetHeight));
+        UseFlat(ortho, nullptr, Vec3(0));
+    }
+
+    static void Rect2D(std::vector<Vertex>& v, const Rect& r, Vec2 uvA, Vec2 uvC, Color c) {
+        Quad(v, {r.min.x, r.min.y, 0}, {r.max.x, r.min.y, 0}, {r.max.x, r.max.y, 0}, {r.min.x, r.max.y, 0}, uvA, uvC, c);
+    }
+
+    void DrawImage(const Image& image) {
+        const Rect rect = image.WorldRect();
+        if (rect.Empty() || image.color.a <= 0.0f) return;
+        std::optional<Sprite> sprite = image.GetSprite();
+        const Texture* tex = sprite ? SheetTexture(sprite->sheet) : nullptr;
+        Vec2 uvA(0), uvC(1);
+        if (tex) {
+            uvA = sprite->rect.min / Vec2(tex->width, tex->height);
+            uvC = sprite->rect.max / Vec2(tex->width, tex->height);
+        }
+        std::vector<Vertex> v;
+        Rect2D(v, rect, uvA, uvC, image.color);
+        DrawVertices(v, tex);
+    }
+
+    void DrawTextIn(const std::string& text, float pixelSize, const Rect& rect, Text::Alignment alignment, Color color) {
+        if (text.empty() || color.a <= 0.0f) return;
+        auto [h, vPlace] = Placement(alignment);
+        TextEntry* e = TextPicture(text, std::clamp(static_cast<int>(std::lround(pixelSize)), 4, 512), h);
+        if (!e) return;
+        const float w = static_cast<float>(e->texture.width), ht = static_cast<float>(e->texture.height);
+        float x = h == 0 ? rect.min.x : h == 1 ? rect.Center().x - w * 0.5f : rect.max.x - w;
+        float y = vPlace == 0 ? rect.max.y - ht : vPlace == 1 ? rect.Center().y - ht * 0.5f : rect.min.y;
+        x = std::round(x);
+        y = std::round(y);
+        std::vector<Vertex> v;
+        Rect2D(v, Rect::FromMinSize({x, y}, {w, ht}), {0, 1}, {1, 0}, color);
+        DrawVertices(v, &e->texture);
+    }
+
+    void DrawText(const Text& text) {
+        const std::optional<UiFrame> f = RectTransform::FrameOf(text.GetGameObject());
+        if (!f) return;
+        const float scale = std::fabs(f->scale.y);
+        DrawTextIn(text.text, text.fontSize * scale, text.WorldRect(), text.alignment, text.color);
+    }
+
+    void DrawUi(const std::vector<Canvas*>& canvases) {
+        BeginFlat2D();
+        for (Canvas* canvas : canvases) {
+            // Nested canvases that override sorting draw their part by their own order, the rest in tree order.
+            struct Item {
+                Graphic* g;
+                int order;
+            };
+            std::vector<Item> items;
+            for (Graphic* g : canvas->GetGameObject().GetComponentsInChildren<Graphic>(false)) {
+                if (!g->IsShown()) continue;
+                int order = canvas->sortOrder;
+                for (const Transform* t = &g->GetTransform(); t; t = t->Parent()) {
+                    Canvas* c = t->GetGameObject().GetComponent<Canvas>();
+                    if (c && c != canvas && c->overrideSorting && c->IsActiveAndEnabled()) {
+                        order = c->sortOrder;
+                        break;
+                    }
+                    if (c == canvas) break;
+                }
+                items.push_back({g, order});
+            }
+            std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.order < b.order; });
+            for (const Item& item : items) {
+                if (auto* image = dynamic_cast<Image*>(item.g)) DrawImage(*image);
+                else if (auto* text = dynamic_cast<Text*>(item.g)) DrawText(*text);
+            }
+        }
+    }
+
+    // UiPainter, for the overlay.
+    Vec2 ScreenSize() const override { return {static_cast<float>(targetWidth), static_cast<float>(targetHeight)}; }
+    void FillRect(const Rect& rect, Color color) override {
+        std::vector<Vertex> v;
+        Rect2D(v, rect, {0, 0}, {1, 1}, color);
+        DrawVertices(v, nullptr);
+    }
+    void DrawText(const std::string& utf8, float pixelSize, const Rect& rect, Text::Alignment alignment,
+                  Color color) override {
+        DrawTextIn(utf8, pixelSize, rect, alignment, color);
+    }
+};
+
+GlRenderBackend::GlRenderBackend(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
+GlRenderBackend::~GlRenderBackend() = default;
+
+std::unique_ptr<GlRenderBackend> GlRenderBackend::Create(std::string& error, std::string* fontError) {
+    if (epoxy_gl_version() < 33) {
+        error = "OpenGL 3.3 is needed; the context offers " + std::to_string(epoxy_gl_version() / 10) + "." +
+                std::to_string(epoxy_gl_version() % 10);
+        return nullptr;
+    }
+    auto impl = std::make_unique<Impl>();
+    if (!impl->Init(error)) {
+        if (error.empty()) error = "OpenGL resources could not be created";
+        return nullptr;
+    }
+    std::string fontProblem;
+    impl->fontsOk = impl->fonts.Open(fontProblem);
+    if (!impl->fontsOk) {
+        Log::Error("renderer: UI texts can't be drawn: " + fontProblem);
+        if (fontError) *fontError = fontProblem;
+    }
+    return std::unique_ptr<GlRenderBackend>(new GlRenderBackend(std::move(impl)));
+}
+
+void GlRenderBackend::BeginFrame(const FrameInfo& frame) {
+    m_impl->frame = frame;
+    m_impl->frameStart = std::chrono::steady_clock::now();
+    m_impl->drawCalls = 0;
+    m_impl->EnsureTarget(frame.screenWidth, frame.screenHeight);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_impl->fbo);
+    glViewport(0, 0, m_impl->targetWidth, m_impl->targetHeight);
+    // What no camera covers is black.
+    glDepthMask(GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void GlRenderBackend::DrawCamera(const Camera& camera, const std::vector<Renderer*>& visible,
+                                 const RenderSettings& settings) {
+    m_impl->DrawCamera(camera, visible, settings);
+}
+
+void GlRenderBackend::DrawUi(const std::vector<Canvas*>& canvases) { m_impl->DrawUi(canvases); }
+
+void GlRenderBackend::EndFrame() {
+    if (m_impl->overlay) {
+        m_impl->BeginFlat2D();
+        m_impl->overlay(*m_impl);
+    }
+    if (m_impl->frame.frame % 60 == 0) m_impl->DropOldTexts(false);
+    m_impl->haveFrame = true;
+    m_impl->lastDrawCalls = m_impl->drawCalls;
+    m_impl->PresentNow();
+    m_impl->lastFrameSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - m_impl->frameStart).count();
+}
+
+PixelImage GlRenderBackend::ReadPixels(int x, int y, int width, int height) {
+    PixelImage image;
+    Impl& m = *m_impl;
+    if (!m.haveFrame || width <= 0 || height <= 0) return image;
+    x = std::max(0, x);
+    y = std::max(0, y);
+    width = std::min(width, m.targetWidth - x);
+    height = std::min(height, m.targetHeight - y);
+    if (width <= 0 || height <= 0) return image;
+    image.width = width;
+    image.height = height;
+    image.rgba.resize(static_cast<size_t>(width) * height * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m.fbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    // OpenGL reads rows from the bottom up, as the engine keeps them.
+    glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, m.fbo);
+    return image;
+}
+
+void GlRenderBackend::SetOverlay(std::function<void(UiPainter&)> overlay) { m_impl->overlay = std::move(overlay); }
+
+void GlRenderBackend::SetPresentSize(int width, int height) {
+    m_impl->presentWidth = std::max(1, width);
+    m_impl->presentHeight = std::max(1, height);
+    m_impl->presentSizeSet = true;
+}
+
+void GlRenderBackend::Present() { m_impl->PresentNow(); }
+
+std::string GlRenderBackend::DescribeContext() const {
+    auto str = [](GLenum e) {
+        const GLubyte* s = glGetString(e);
+        return s ? std::string(reinterpret_cast<const char*>(s)) : std::string("?");
+    };
+    return "OpenGL " + str(GL_VERSION) + " on " + str(GL_RENDERER);
+}
+
+int GlRenderBackend::DrawCalls() const { return m_impl->lastDrawCalls; }
+double GlRenderBackend::LastFrameSeconds() const { return m_impl->lastFrameSeconds; }
+
+}  // namespace quill

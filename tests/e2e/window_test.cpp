@@ -1,0 +1,185 @@
+// The game in a real window under a virtual X display (xvfb-run): a scene drawn by the OpenGL renderer and
+// captured with --screenshot, checked for what a person would see; and screenshots of headless runs. The
+// window's pictures are kept in the build folder (artifacts/) for a look by hand.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+
+#include "RunQuillbrook.h"
+#include "engine/platform/PixelBuffer.h"
+
+namespace quill::e2e {
+namespace {
+
+bool OnPath(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    std::string rest = path ? path : "";
+    size_t start = 0;
+    while (start <= rest.size()) {
+        size_t end = rest.find(':', start);
+        if (end == std::string::npos) end = rest.size();
+        std::error_code ec;
+        fs::path candidate = fs::path(rest.substr(start, end - start)) / program;
+        if (fs::is_regular_file(candidate, ec) && access(candidate.c_str(), X_OK) == 0) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+std::optional<PixelBuffer> ReadPng(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.empty()) return std::nullopt;
+    return PixelBuffer::DecodePng(bytes);
+}
+
+// Distinct colours, each channel cut to 16 levels so smooth shading doesn't count every shade.
+size_t DistinctColours(const PixelBuffer& p) {
+    std::set<int> seen;
+    const auto& rgba = p.Rgba();
+    for (size_t i = 0; i + 3 < rgba.size(); i += 4) seen.insert((rgba[i] >> 4) << 8 | (rgba[i + 1] >> 4) << 4 | (rgba[i + 2] >> 4));
+    return seen.size();
+}
+
+Color Average(const PixelBuffer& p, int x0, int y0, int x1, int y1) {
+    Color sum{0, 0, 0, 0};
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            Color c = p.GetPixel(x, y);
+            sum = {sum.r + c.r, sum.g + c.g, sum.b + c.b, 1};
+            ++n;
+        }
+    return n ? Color{sum.r / n, sum.g / n, sum.b / n, 1} : sum;
+}
+
+fs::path ArtifactPath(const std::string& name) {
+    fs::path dir = fs::current_path() / "artifacts";
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    return dir / name;
+}
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!OnPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed (Debian package xvfb): no window test";
+    }
+    // The executable in a window on a fresh virtual display with software OpenGL.
+    RunResult RunInWindow(std::vector<std::string> args) {
+        // Tests run side by side under ctest: each looks for a free display from its own starting number.
+        const std::string firstDisplay = std::to_string(100 + getpid() % 800);
+        std::vector<std::string> command{"xvfb-run", "-a", "-n", firstDisplay, "-s", "-screen 0 1024x1280x24",
+                                         QUILL_EXECUTABLE};
+        command.insert(command.end(), args.begin(), args.end());
+        // No sound card in CI: OpenAL's null output keeps the run quiet; the window must still come up.
+        return RunProgram(command, {{"LIBGL_ALWAYS_SOFTWARE", "1"}});
+    }
+    TempDir tmp;
+    fs::path content = tmp.Path() / "content";
+};
+
+// A small world: sky above, green ground with a box and its shadow, a start prompt at the bottom.
+const char* kWorldScene = R"([
+  {"name": "Camera", "tag": "MainCamera", "position": [0, 3, -8], "rotation": [12, 0, 0],
+   "components": [{"type": "Camera", "clearFlags": "Skybox", "fieldOfView": 60}]},
+  {"name": "Sun", "rotation": [50, 30, 0], "components": [{"type": "Light", "intensity": 1.0}]},
+  {"name": "Ground", "scale": [3, 1, 3],
+   "components": [{"type": "MeshRenderer", "primitive": "Plane", "material": {"color": "#3FA34D"}},
+                  {"type": "BoxCollider", "size": [10, 0.1, 10]}]},
+  {"name": "Box", "position": [0, 1.5, 0],
+   "components": [{"type": "MeshRenderer", "primitive": "Box", "material": {"color": "#E8C547"}},
+                  {"type": "BlobShadow", "radius": 1.2, "opacity": 0.8}]},
+  {"name": "Canvas", "components": [{"type": "Canvas"}],
+   "children": [{"name": "StartPrompt",
+                 "components": [{"type": "RectTransform", "anchorMin": [0.5, 0], "anchorMax": [0.5, 0],
+                                 "pivot": [0.5, 0], "anchoredPosition": [0, 200], "sizeDelta": [900, 160]},
+                                {"type": "Text", "text": "点击屏幕开始", "fontSize": 110, "color": "#FFFFFF"}]}]}
+])";
+
+TEST_F(WindowTest, AWorldSceneIsDrawnWithSkyGroundAndItsStartPrompt) {
+    WriteScene(content, "World", kWorldScene);
+    const fs::path shot = tmp.Path() / "world.png";
+    RunResult r = RunInWindow({"--scene", "World", "--content", content.string(), "--prefs", tmp / "prefs.db",
+                               "--screen", "360x640", "--seconds", "1.5", "--screenshot", "0.5:" + shot.string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err.find("running headless"), std::string::npos) << "the window must open under Xvfb\n" << r.err;
+    std::optional<PixelBuffer> p = ReadPng(shot);
+    ASSERT_TRUE(p) << "no screenshot was written\n" << r.err;
+    std::error_code ec;
+    fs::copy_file(shot, ArtifactPath("window_world.png"), fs::copy_options::overwrite_existing, ec);
+
+    ASSERT_EQ(p->Width(), 360);
+    ASSERT_EQ(p->Height(), 640);
+    EXPECT_GE(DistinctColours(*p), 8u);
+    const Color sky = Average(*p, 0, 560, 360, 640);
+    const Color ground = Average(*p, 0, 60, 60, 120);
+    EXPECT_GT(sky.b, sky.g) << "the sky is blue";
+    EXPECT_GT(ground.g, ground.b + 0.1f) << "the ground is green";
+    // The prompt's glyphs: white pixels on the ground where the text sits (the canvas is 1080 wide: / 3).
+    int white = 0;
+    for (int y = 66; y < 120; ++y)
+        for (int x = 30; x < 330; ++x) {
+            Color c = p->GetPixel(x, y);
+            white += c.r > 0.9f && c.g > 0.9f && c.b > 0.9f;
+        }
+    EXPECT_GT(white, 200) << "the start prompt's text is drawn";
+}
+
+TEST_F(WindowTest, TheBootFlowOpensInTheWindow) {
+    const fs::path shot = tmp.Path() / "boot.png";
+    RunResult r = RunInWindow({"--prefs", tmp / "prefs.db", "--seconds", "3", "--screenshot", "2.5:" + shot.string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::optional<PixelBuffer> p = ReadPng(shot);
+    ASSERT_TRUE(p) << "no screenshot was written\n" << r.err;
+    std::error_code ec;
+    fs::copy_file(shot, ArtifactPath("window_boot.png"), fs::copy_options::overwrite_existing, ec);
+    EXPECT_GE(DistinctColours(*p), 3u) << "not a blank window";
+}
+
+TEST_F(WindowTest, TheFirstLevelIsDrawnAfterItsIntroduction) {
+    const fs::path shot = tmp.Path() / "level.png";
+    RunResult r = RunInWindow({"--level", "Ep001Level001", "--prefs", tmp / "prefs.db", "--screen", "360x640",
+                               "--seconds", "6", "--screenshot", "5:" + shot.string()});
+    if (r.exitCode == 2 && r.err.find("--level") != std::string::npos)
+        GTEST_SKIP() << "the first level can't be started yet: " << r.err;
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::optional<PixelBuffer> p = ReadPng(shot);
+    ASSERT_TRUE(p) << "no screenshot was written\n" << r.err;
+    std::error_code ec;
+    fs::copy_file(shot, ArtifactPath("window_level.png"), fs::copy_options::overwrite_existing, ec);
+    EXPECT_GE(DistinctColours(*p), 8u) << "a drawn world, not a blank window";
+    const Color top = Average(*p, 0, 600, 360, 640), bottom = Average(*p, 0, 0, 360, 40);
+    EXPECT_GT(std::abs(top.r - bottom.r) + std::abs(top.g - bottom.g) + std::abs(top.b - bottom.b), 0.1f)
+        << "the upper and the lower part of the view differ (sky and ground)";
+}
+
+TEST(HeadlessScreenshotTest, TakenAtSimulatedTimesWithTheScreenSize) {
+    TempDir tmp;
+    fs::path content = tmp.Path() / "content";
+    WriteScene(content, "Red", R"([{"name": "Camera", "components": [{"type": "Camera", "clearFlags": "SolidColor",
+                                    "backgroundColor": "#FF0000"}]}])");
+    RunResult r = RunQuillbrook({"--headless", "--scene", "Red", "--content", content.string(), "--prefs",
+                                 tmp / "prefs.db", "--screen", "48x32", "--frames", "30", "--screenshot",
+                                 "0.25:" + tmp / "b.png", "--screenshot", "0:" + tmp / "a.png", "--screenshot",
+                                 "9:" + tmp / "never.png", "--trace", "-"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    for (const char* name : {"a.png", "b.png"}) {
+        std::optional<PixelBuffer> p = ReadPng(tmp.Path() / name);
+        ASSERT_TRUE(p) << name;
+        EXPECT_EQ(p->Width(), 48);
+        EXPECT_EQ(p->Height(), 32);
+        EXPECT_EQ(p->GetPixel(3, 3), Color::Red);
+    }
+    EXPECT_FALSE(fs::exists(tmp.Path() / "never.png")) << "a time after the run's end takes nothing";
+    // Taken in the frame that starts at its time: 0.25 s is frame 16 at 60 frames a second.
+    int frameOfB = -1;
+    for (const auto& line : r.Trace())
+        if (line.value("event", "") == "log" && line.value("text", "").find("b.png") != std::string::npos)
+            frameOfB = line.value("frame", -1);
+    EXPECT_EQ(frameOfB, 16);
+}
+
+}  // namespace
+}  // namespace quill::e2e

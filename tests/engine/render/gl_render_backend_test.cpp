@@ -1,0 +1,304 @@
+// The window's OpenGL renderer drawn into a hidden window (SDL's off-screen driver, Mesa's software rasteriser):
+// what each kind of renderer puts on the screen, read back through the engine's screen capture.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/input/InputState.h"
+#include "engine/input/Screen.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/platform/DesktopAdOverlay.h"
+#include "engine/platform/DesktopSession.h"
+#include "engine/platform/PixelBuffer.h"
+#include "engine/render/BlobShadow.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/ParticleSystemRenderer.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/gl/FontLibrary.h"
+#include "engine/render/gl/GlRenderBackend.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "support/HeadlessFixture.h"
+
+namespace quill {
+namespace {
+
+constexpr int kWidth = 96;
+constexpr int kHeight = 128;
+
+// Opens a hidden window through SDL's off-screen driver, so no display is needed.
+std::unique_ptr<DesktopSession> OpenHiddenSession(int width, int height, std::string& error) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    DesktopWindow::Options o;
+    o.width = width;
+    o.height = height;
+    o.fitToDisplay = false;
+    o.hidden = true;
+    o.vsync = false;
+    return DesktopSession::Open(o, error);
+}
+
+class GlRenderTest : public test::HeadlessFixture {
+protected:
+    void SetUp() override {
+        std::string error;
+        session = OpenHiddenSession(kWidth, kHeight, error);
+        if (!session) GTEST_SKIP() << "no OpenGL window: " << error;
+        session->Attach(*runtime, 0.0f);
+        ASSERT_NE(session->Renderer(), nullptr) << "the OpenGL renderer did not start";
+        ASSERT_EQ(Screen::Width(), kWidth);
+        ASSERT_EQ(Screen::Height(), kHeight);
+    }
+    void TearDown() override {
+        if (session) session->Detach();
+    }
+
+    Camera* MakeCamera(Vec3 position, Vec3 euler, Color background) {
+        GameObject* o = GameObject::Create("Camera");
+        o->GetTransform().SetPosition(position);
+        o->GetTransform().SetRotation(FromEuler(euler));
+        auto* c = o->AddComponent<Camera>();
+        c->clearFlags = CameraClearFlags::SolidColor;
+        c->backgroundColor = background;
+        return c;
+    }
+    MeshRenderer* MakeMesh(const std::string& name, PrimitiveType type, Vec3 position, Color color, Vec3 scale = Vec3(1)) {
+        GameObject* o = GameObject::Create(name);
+        o->GetTransform().SetPosition(position);
+        o->GetTransform().SetLocalScale(scale);
+        auto* r = o->AddComponent<MeshRenderer>();
+        r->primitive = type;
+        r->material = std::make_shared<Material>();
+        r->material->color = color;
+        return r;
+    }
+    PixelBuffer Frame() {
+        session->Frame(1.0 / 60.0);
+        return CaptureScreen(*runtime, 0, 0, Screen::Width(), Screen::Height());
+    }
+    static bool Near(Color a, Color b, float tolerance = 0.06f) {
+        return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+    }
+    static int CountWhere(const PixelBuffer& p, const Rect& area, const std::function<bool(Color)>& test) {
+        int n = 0;
+        for (int y = static_cast<int>(area.min.y); y < static_cast<int>(area.max.y); ++y)
+            for (int x = static_cast<int>(area.min.x); x < static_cast<int>(area.max.x); ++x) n += test(p.GetPixel(x, y));
+        return n;
+    }
+
+    std::unique_ptr<DesktopSession> session;
+};
+
+TEST_F(GlRenderTest, LitBoxInFrontOfTheCameraCoversTheCentreAndTheBackgroundTheRest) {
+    MakeCamera({0, 0, -5}, {0, 0, 0}, Color{1, 0, 0, 1});
+    MakeMesh("Box", PrimitiveType::Box, {0, 0, 0}, Color{0.2f, 0.4f, 1.0f, 1});
+    GameObject::Create("Sun")->AddComponent<Light>()->GetTransform().SetRotation(FromEuler({0, 0, 0}));
+    PixelBuffer p = Frame();
+    ASSERT_EQ(p.Width(), kWidth);
+    ASSERT_EQ(p.Height(), kHeight);
+    // The sun shines along +z, straight onto the face the camera sees: full light plus ambient.
+    Color centre = p.GetPixel(kWidth / 2, kHeight / 2);
+    EXPECT_TRUE(Near(centre, Color{0.2f * 1.2f, 0.4f * 1.2f, 1.0f, 1}, 0.08f))
+        << centre.r << " " << centre.g << " " << centre.b;
+    EXPECT_TRUE(Near(p.GetPixel(2, 2), Color::Red));
+    EXPECT_TRUE(Near(p.GetPixel(kWidth - 3, kHeight - 3), Color::Red));
+}
+
+TEST_F(GlRenderTest, CamerasDrawByDepthAndSkipCulledLayers) {
+    Camera* back = MakeCamera({0, 0, -5}, {0, 0, 0}, Color::Green);
+    back->depth = 0;
+    Camera* front = MakeCamera({0, 0, -5}, {0, 0, 0}, Color::Black);
+    front->depth = 1;
+    front->clearFlags = CameraClearFlags::Depth;
+    front->cullingMask = ~(1 << 5);
+    back->cullingMask = 1 << 5;
+    // Left box on layer 5 (seen by the back camera only), right box on layer 0 (front camera only).
+    MakeMesh("Left", PrimitiveType::Box, {-1.2f, 0, 0}, Color::White)->GetGameObject().SetLayer(5);
+    MakeMesh("Right", PrimitiveType::Box, {1.2f, 0, 0}, Color::Yellow);
+    PixelBuffer p = Frame();
+    // x right on screen is +x in the world: the left box is on the left half.
+    Color left = p.GetPixel(kWidth / 2 - 18, kHeight / 2);
+    Color right = p.GetPixel(kWidth / 2 + 18, kHeight / 2);
+    EXPECT_GT(left.r, 0.15f);
+    EXPECT_NEAR(left.r, left.b, 0.02f) << "white box, grey when lit";
+    EXPECT_GT(right.r, right.b + 0.1f) << "yellow box";
+    EXPECT_TRUE(Near(p.GetPixel(1, 1), Color::Green)) << "the front camera keeps the back camera's colour";
+
+    back->cullingMask = 0;
+    p = Frame();
+    EXPECT_TRUE(Near(p.GetPixel(kWidth / 2 - 18, kHeight / 2), Color::Green)) << "nothing left on layer 5 is seen";
+}
+
+TEST_F(GlRenderTest, FogTurnsFarSurfacesToTheFogColour) {
+    MakeCamera({0, 0, -5}, {0, 0, 0}, Color::Black);
+    MakeMesh("Near", PrimitiveType::Box, {-0.6f, 0, -2}, Color::White);
+    MakeMesh("Far", PrimitiveType::Box, {3, 0, 60}, Color::White, Vec3(12));
+    RenderSettings& s = *runtime->Service<RenderSettings>();
+    s.fog = true;
+    s.fogMode = FogMode::Linear;
+    s.fogStart = 4.0f;
+    s.fogEnd = 40.0f;
+    s.fogColor = Color{0.0f, 1.0f, 1.0f, 1.0f};
+    PixelBuffer p = Frame();
+    Color far = p.GetPixel(kWidth / 2 + 10, kHeight / 2);
+    Color near = p.GetPixel(kWidth / 2 - 22, kHeight / 2);
+    EXPECT_TRUE(Near(far, s.fogColor)) << far.r << " " << far.g << " " << far.b;
+    EXPECT_GT(near.r, 0.5f) << "a surface before the fog's start keeps its colour";
+    EXPECT_TRUE(Near(p.GetPixel(1, 1), Color::Black)) << "the cleared background is not fogged";
+}
+
+TEST_F(GlRenderTest, ParticlesLinesAndBlobShadowsLeaveTheirColours) {
+    // Looking straight down on a white ground plane at y = 0 with a collider, so shadows find it.
+    MakeCamera({0, 10, 0}, {90, 0, 0}, Color::Black);
+    MeshRenderer* ground = MakeMesh("Ground", PrimitiveType::Plane, {0, 0, 0}, Color::White);
+    auto* collider = ground->GetGameObject().AddComponent<BoxCollider>();
+    collider->m_size = Vec3(10, 0.1f, 10);
+    runtime->Service<RenderSettings>()->ambientColor = Color{1, 1, 1, 1};
+
+    GameObject* shadowCaster = GameObject::Create("Shadow");
+    shadowCaster->GetTransform().SetPosition({-2, 1, 2});
+    auto* shadow = shadowCaster->AddComponent<BlobShadow>();
+    shadow->radius = 1.0f;
+    shadow->opacity = 1.0f;
+
+    GameObject* lineObject = GameObject::Create("Line");
+    auto* line = lineObject->AddComponent<LineRenderer>();
+    line->SetPositions({{1, 1, -3}, {3, 1, -3}});
+    line->width = 0.6f;
+    line->color = Color::Red;
+
+    GameObject* sparks = GameObject::Create("Sparks");
+    sparks->GetTransform().SetPosition({2, 2, 2});
+    auto* ps = sparks->AddComponent<ParticleSystem>();
+    ps->playOnAwake = false;
+    ps->startSpeed = MinMaxFloat{0.0f};
+    ps->startSize = MinMaxFloat{1.5f};
+    ps->startColor = MinMaxColor{Color::Blue};
+    sparks->AddComponent<ParticleSystemRenderer>();
+    Step(1);  // physics learns of the ground collider
+    ps->Emit(1);
+
+    PixelBuffer p = Frame();
+    auto project = [&](Vec3 world) { return Vec2(Camera::Main()->WorldToScreenPoint(world)); };
+    Vec2 shadowAt = project({-2, 0, 2}), lineAt = project({2, 1, -3}), sparkAt = project({2, 2, 2});
+    Color s = p.GetPixel(static_cast<int>(shadowAt.x), static_cast<int>(shadowAt.y));
+    Color l = p.GetPixel(static_cast<int>(lineAt.x), static_cast<int>(lineAt.y));
+    Color k = p.GetPixel(static_cast<int>(sparkAt.x), static_cast<int>(sparkAt.y));
+    Color g = p.GetPixel(static_cast<int>(project({-2, 0, -3}).x), static_cast<int>(project({-2, 0, -3}).y));
+    EXPECT_GT(g.r, 0.9f) << "the bare ground";
+    EXPECT_LT(s.r, 0.5f) << "the shadow darkens the ground under its object";
+    EXPECT_GT(l.r, 0.9f);
+    EXPECT_LT(l.g, 0.1f) << "the line is red";
+    EXPECT_GT(k.b, 0.9f);
+    EXPECT_LT(k.r, 0.3f) << "the particle is blue";
+
+    shadowCaster->GetTransform().SetPosition({-2, 20, 2});  // beyond its reach: no disc
+    p = Frame();
+    EXPECT_GT(p.GetPixel(static_cast<int>(shadowAt.x), static_cast<int>(shadowAt.y)).r, 0.9f);
+}
+
+TEST_F(GlRenderTest, UiDrawsOverTheWorldWithRowsFromTheBottom) {
+    MakeCamera({0, 0, -5}, {0, 0, 0}, Color::Black);
+    GameObject* canvasObject = GameObject::Create("Canvas");
+    auto* canvas = canvasObject->AddComponent<Canvas>();
+    canvas->scaleMode = Canvas::ScaleMode::ConstantPixelSize;
+    GameObject* panel = GameObject::Create("Panel");
+    panel->GetTransform().SetParent(&canvasObject->GetTransform(), false);
+    auto* rect = panel->AddComponent<RectTransform>();
+    rect->anchorMin = rect->anchorMax = Vec2(0, 0);
+    rect->pivot = Vec2(0, 0);
+    rect->sizeDelta = Vec2(40, 30);
+    panel->AddComponent<Image>()->color = Color{0, 0, 1, 1};
+    // Half see-through on top of it: blended, not replacing.
+    GameObject* veil = GameObject::Create("Veil");
+    veil->GetTransform().SetParent(&panel->GetTransform(), false);
+    veil->AddComponent<Image>()->color = Color{1, 0, 0, 0.5f};
+
+    PixelBuffer p = Frame();
+    Color bottomLeft = p.GetPixel(5, 5);
+    EXPECT_TRUE(Near(bottomLeft, Color{0.5f, 0, 0.5f, 1})) << bottomLeft.r << " " << bottomLeft.b;
+    EXPECT_TRUE(Near(p.GetPixel(5, kHeight - 5), Color::Black)) << "the image sits at the bottom of the screen";
+    EXPECT_TRUE(Near(p.GetPixel(45, 5), Color::Black));
+}
+
+TEST_F(GlRenderTest, UiTextIsDrawnWithTheChineseFont) {
+    std::string fontError;
+    if (FontLibrary::FindCjkFont(&fontError).empty()) GTEST_SKIP() << fontError;
+    MakeCamera({0, 0, -5}, {0, 0, 0}, Color::Black);
+    GameObject* canvasObject = GameObject::Create("Canvas");
+    canvasObject->AddComponent<Canvas>()->scaleMode = Canvas::ScaleMode::ConstantPixelSize;
+    GameObject* label = GameObject::Create("Label");
+    label->GetTransform().SetParent(&canvasObject->GetTransform(), false);
+    label->AddComponent<RectTransform>()->sizeDelta = Vec2(90, 40);
+    auto* text = label->AddComponent<Text>();
+    text->fontSize = 24;
+    text->color = Color{1, 1, 0, 1};
+    text->SetText("点击开始");
+    PixelBuffer p = Frame();
+    const Rect area = Rect::FromMinSize({3, kHeight / 2.0f - 20}, {90, 40});
+    int lit = CountWhere(p, area, [](Color c) { return c.r > 0.5f && c.g > 0.5f && c.b < 0.2f; });
+    EXPECT_GT(lit, 60) << "glyph pixels in the text's colour";
+    EXPECT_EQ(CountWhere(p, Rect::FromMinSize({0, 0}, {kWidth, 20}), [](Color c) { return c.r > 0.1f; }), 0)
+        << "nothing outside the label";
+}
+
+TEST_F(GlRenderTest, TheAdOverlayCoversTheFrameWithItsSkipButtonUntilItEnds) {
+    MakeCamera({0, 0, -5}, {0, 0, 0}, Color::Green);
+    std::vector<AdReply> answers;
+    session->AdOverlay().Present(R"({"cmd":"6"})", [&](AdReply r) { answers.push_back(r); });
+    PixelBuffer p = Frame();
+    const Vec2 screen(kWidth, kHeight);
+    const Vec2 skip = DesktopAdOverlay::SkipButton(screen).Center();
+    EXPECT_LT(p.GetPixel(2, 2).g, 0.15f) << "the game's frame is hidden";
+    EXPECT_GT(p.GetPixel(static_cast<int>(skip.x), static_cast<int>(skip.y) + 3).r, 0.8f) << "the skip button";
+    // The window's presses reach the overlay first: a click on the button skips (window y runs downwards).
+    SDL_Event click{};
+    click.type = SDL_MOUSEBUTTONDOWN;
+    click.button.button = SDL_BUTTON_LEFT;
+    click.button.x = static_cast<int>(skip.x);
+    click.button.y = kHeight - 1 - static_cast<int>(skip.y);
+    SDL_PushEvent(&click);
+    p = Frame();
+    EXPECT_EQ(answers, std::vector<AdReply>{AdReply::Skip});
+    EXPECT_FALSE(InputState::Current().PointerWentDown()) << "the game did not see the press";
+    EXPECT_TRUE(Near(p.GetPixel(2, 2), Color::Green)) << "the game shows again";
+}
+
+TEST(FontLibraryTest, FindsTheFontRendersLinesAndNamesWhatIsMissing) {
+    std::string error;
+    const char* saved = std::getenv("QUILL_FONT");
+    std::string keep = saved ? saved : "";
+    setenv("QUILL_FONT", "/nonexistent/font.ttf", 1);
+    EXPECT_TRUE(FontLibrary::FindCjkFont(&error).empty());
+    EXPECT_NE(error.find("/nonexistent/font.ttf"), std::string::npos) << error;
+    if (keep.empty()) unsetenv("QUILL_FONT");
+    else setenv("QUILL_FONT", keep.c_str(), 1);
+
+    FontLibrary fonts;
+    if (!fonts.Open(error)) GTEST_SKIP() << error;
+    TextBitmap one = fonts.Render("中文", 20, 1);
+    TextBitmap two = fonts.Render("中文\n中", 20, 1);
+    ASSERT_GT(one.width, 20);
+    EXPECT_EQ(two.width, one.width);
+    EXPECT_EQ(two.height, 2 * one.height);
+    int covered = 0;
+    for (size_t i = 3; i < one.rgba.size(); i += 4) covered += one.rgba[i] > 128;
+    EXPECT_GT(covered, 40) << "the glyphs have ink";
+    EXPECT_EQ(fonts.Render("", 20, 0).width, 0);
+}
+
+}  // namespace
+}  // namespace quill
