@@ -5,6 +5,8 @@
 
 #include <functional>
 
+#include "engine/core/Event.h"
+
 #include "game/character/DeathCause.h"
 
 namespace quill {
@@ -37,6 +39,35 @@ struct MenuHooks {
     static inline std::function<void(bool)> SetNextLevelWasUnlockedAlready;
     // The level the map scrolls to next time it opens (nullptr: none).
     static inline std::function<void(const LevelDefinition*)> SetNextLevel;
+
+    // Set by the level pages when the player leaves a level without completing it (so the menu does not play
+    // the next-level unlock), cleared when a level's pages start; the level selection reads it. Survives loads.
+    static inline bool ReturningWithoutCompletion = false;
+    // Filled by the character selection page while it exists: whether it is shown, and opening it.
+    static inline std::function<bool()> IsCharacterSelectionPageActive;
+    static inline std::function<void()> OpenCharacterSelectionPage;
+    // Raised by the character selection page when it closes.
+    static inline quill::Event<> OnCharacterSelectionPageClosed;
+    // Filled by the main menu while it exists: show or hide the title page's bottom buttons.
+    static inline std::function<void(bool)> ShowMainPage;
+    // Filled by the level selection while it exists: hide its arrows, and bring them back as they belong.
+    static inline std::function<void()> HideLevelSelectionArrows;
+    static inline std::function<void()> UpdateLevelSelectionArrows;
+};
+
+// Filled by the racing overlays of a level (countdown, race HUD, race result panel) while they exist.
+struct RacingUIHooks {
+    static inline std::function<void()> InitializePrewarm;  // the introduction is over: prepare the countdown
+    static inline std::function<void()> StartPrewarm;       // the first touch: run the countdown
+    static inline std::function<void(bool)> SetHUDActive;
+    static inline std::function<void()> HUDOnGameOver;
+    static inline std::function<void()> StartScoreSequence;  // the result panel counts up the race's score
+    static inline std::function<void(float time, int rank, int points)> SetFinalStats;
+};
+
+// Filled by the cross-promotion square display while it exists: offer the square at a level end.
+struct CrossPromoHooks {
+    static inline std::function<void()> OpenSquare;
 };
 
 }  // namespace game

@@ -1,0 +1,21 @@
+#include "game/camera/CameraSetup.h"
+
+#include "engine/content/TypeRegistry.h"
+
+namespace game {
+namespace {
+const bool kRegistered = [] {
+    quill::RegisterEnum<CameraSetup::CameraType>({{"Default", CameraType::Default},
+                                                  {"NewLocation", CameraType::NewLocation},
+                                                  {"LookAt", CameraType::LookAt},
+                                                  {"SmoothRotation", CameraType::SmoothRotation},
+                                                  {"LevelEnd", CameraType::LevelEnd},
+                                                  {"NewYRotation", CameraType::NewYRotation},
+                                                  {"NewDefault", CameraType::NewDefault},
+                                                  {"ThirdPerson", CameraType::ThirdPerson},
+                                                  {"TargetRotation", CameraType::TargetRotation}});
+    // Abstract for content: references may name it, scenes place the concrete kinds.
+    return quill::TypeRegistry::Register<CameraSetup>("CameraSetup");
+}();
+}  // namespace
+}  // namespace game

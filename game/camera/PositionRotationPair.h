@@ -1,0 +1,17 @@
+// A world position with an orientation: what the camera aims for, where it came from, and what a preview camera
+// stands for. Plain record; defaults to the origin with no rotation.
+#pragma once
+
+#include "engine/core/Math.h"
+
+namespace game {
+
+struct PositionRotationPair {
+    quill::Vec3 Position{0.0f};
+    quill::Quat Rotation{1.0f, 0.0f, 0.0f, 0.0f};
+
+    PositionRotationPair() = default;
+    PositionRotationPair(quill::Vec3 position, quill::Quat rotation) : Position(position), Rotation(rotation) {}
+};
+
+}  // namespace game

@@ -1,0 +1,24 @@
+#include "game/ingame_ui/OverlayAnimation.h"
+
+namespace game {
+
+bool PlayOverlayClip(quill::Animation* animator, const quill::ClipRef& clip) {
+    if (!animator || clip.Name().empty()) return false;
+    if (!animator->State(clip.Name()) && !animator->AddClip(clip)) return false;
+    return animator->PlayRestart(clip.Name());
+}
+
+bool RestartDefaultClip(quill::Animation* animator) {
+    if (!animator || animator->DefaultClip().empty()) return false;
+    return animator->PlayRestart(animator->DefaultClip());
+}
+
+quill::Routine HideOverlayWhenStopped(quill::Ref<quill::Animation> animator, quill::Ref<quill::GameObject> content) {
+    // Tested from the next frame on, once per frame.
+    do {
+        co_await quill::NextFrame{};
+    } while (animator && animator->IsPlaying());
+    if (quill::GameObject* c = content.Get()) c->SetActive(false);
+}
+
+}  // namespace game
