@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, only those missing.
-# Safe to run again; needs root (or sudo) only when something is missing.
+# Installs the Debian packages the build and the tests need, only those missing, plus any package named as an
+# argument (scripts/fuzz.sh asks for clang this way). Safe to run again; needs root (or sudo) only when something
+# is missing.
 set -euo pipefail
 
 PACKAGES=(
@@ -11,6 +12,7 @@ PACKAGES=(
   libcurl4-openssl-dev libcpp-httplib-dev libpng-dev
   libsdl2-dev libsdl2-ttf-dev libepoxy-dev libfontconfig-dev libgl1-mesa-dri fonts-wqy-microhei
   xvfb xauth
+  "$@"
 )
 
 missing=()

@@ -28,7 +28,7 @@ bool& Loaded() {
 void Load() {
     Loaded() = true;
     for (int i = 0; i < AchievementID::kCount; ++i)
-        AchievementID::AchievementIDs[static_cast<size_t>(i)] = quill::PlatformSettings::Get(kNames[i]).value_or("");
+        AchievementID::AchievementIDs[static_cast<size_t>(i)] = quill::PlatformSettings::Get(std::string("achievement_") + kNames[i]).value_or("");
 }
 
 }  // namespace

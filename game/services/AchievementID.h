@@ -1,5 +1,5 @@
-// The game's achievements and their game-service ids. The ids are settings named after the achievements
-// ("ImFine", ...), read on first use; an achievement whose setting is unset has the empty id.
+// The game's achievements and their game-service ids. The ids are settings "achievement_" + the achievement's
+// name ("achievement_ImFine", ...), read on first use; an achievement whose setting is unset has the empty id.
 #pragma once
 
 #include <array>
@@ -15,7 +15,7 @@ struct AchievementID {
     static std::array<std::string, kCount> AchievementIDs;
     // The entry of `id`; an id outside the enum is logged and reads as empty.
     static const std::string& GetPlatformSpecificID(ID id);
-    // The enum name of `id` ("ImFine"), also its setting's name; empty outside the enum.
+    // The enum name of `id` ("ImFine"); empty outside the enum.
     static const char* Name(ID id);
     // Reads the settings again (tests, a changed settings file).
     static void Reload();

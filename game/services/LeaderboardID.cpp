@@ -22,7 +22,7 @@ void Load() {
     Loaded() = true;
     LeaderboardID::LeaderboardIDs[0].clear();  // None never names a board
     for (int i = 1; i < LeaderboardID::kCount; ++i)
-        LeaderboardID::LeaderboardIDs[static_cast<size_t>(i)] = quill::PlatformSettings::Get(kNames[i]).value_or("");
+        LeaderboardID::LeaderboardIDs[static_cast<size_t>(i)] = quill::PlatformSettings::Get(std::string("leaderboard_") + kNames[i]).value_or("");
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The game-service leaderboards that racing levels report their scores to, and their platform ids. The ids are
-// settings named after the leaderboards ("KitchenScore", ...); an unset one reads as empty, None is always empty.
+// settings "leaderboard_" + the board's name ("leaderboard_KitchenScore", ...); unset reads as empty, None is always empty.
 #pragma once
 
 #include <array>
@@ -15,7 +15,7 @@ struct LeaderboardID {
     static std::array<std::string, kCount> LeaderboardIDs;
     // The entry of `id`; an id outside the enum is logged and reads as empty.
     static const std::string& GetPlatformSpecificID(ID id);
-    // The enum name of `id` ("KitchenScore"), also its setting's name; empty outside the enum.
+    // The enum name of `id` ("KitchenScore"); empty outside the enum.
     static const char* Name(ID id);
     // Reads the settings again (tests, a changed settings file).
     static void Reload();

@@ -1,0 +1,63 @@
+#include "game/services/CaptureScreenshot.h"
+
+#include <algorithm>
+
+#include "engine/content/TypeRegistry.h"
+#include "engine/core/Log.h"
+#include "engine/input/Screen.h"
+#include "engine/platform/AtomicFile.h"
+#include "game/core/LevelHooks.h"
+
+namespace game {
+namespace {
+const bool kRegistered = quill::TypeRegistry::Register<CaptureScreenshot>("CaptureScreenshot", [](auto& t) {
+    t.Operation("TakeScreenshot", &CaptureScreenshot::TakeScreenshot);
+});
+}  // namespace
+
+CaptureScreenshot::Area CaptureScreenshot::SourceArea(int screenWidth, int screenHeight) {
+    Area area;
+    area.y = screenHeight / 4;
+    area.side = std::max(0, std::min(screenWidth, screenHeight - area.y));
+    return area;
+}
+
+void CaptureScreenshot::OnFirstFrame() {
+    if (!Screenshot) Screenshot.emplace(quill::Screen::Width() / 2, quill::Screen::Height() / 2);
+}
+
+void CaptureScreenshot::TakeScreenshot() {
+    StopRoutine(m_capture);
+    m_capture = StartRoutine(Capture());
+}
+
+quill::Routine CaptureScreenshot::Capture() {
+    const Area area = SourceArea(quill::Screen::Width(), quill::Screen::Height());
+    co_await quill::EndOfFrame{};
+
+    if (!Screenshot) Screenshot.emplace(area.side, area.side);
+    else if (Screenshot->Width() != area.side || Screenshot->Height() != area.side) Screenshot->Resize(area.side, area.side);
+
+    // The frame drawn after the one that asked: the level-end state is on screen by then.
+    co_await quill::EndOfFrame{};
+    quill::PixelBuffer shot = quill::CaptureScreen(GetRuntime(), area.x, area.y, area.side, area.side);
+    if (shot.Empty() && area.side > 0) quill::Log::Warning("Screenshot: the screen could not be read back; the picture stays black");
+    Screenshot->WritePixels(0, 0, shot.Width(), shot.Height(), shot.Rgba());
+
+    if (IngameUIHooks::SetScreenshot) IngameUIHooks::SetScreenshot(*Screenshot);
+    Save();
+}
+
+void CaptureScreenshot::Save() const {
+    std::string error;
+    std::vector<uint8_t> png = Screenshot->EncodePng(&error);
+    if (png.empty()) {
+        quill::Log::Error(std::string("Screenshot not saved: ") + error);
+        return;
+    }
+    std::string path = quill::AtomicFile::DataFilePath(kFileName, error);
+    if (path.empty() || !quill::AtomicFile::Replace(path, png, error))
+        quill::Log::Error(std::string("Screenshot not saved to ") + kFileName + ": " + error);
+}
+
+}  // namespace game
