@@ -3,6 +3,7 @@
 #include "engine/content/Resources.h"
 #include "engine/content/TypeRegistry.h"
 #include "engine/core/Log.h"
+#include "engine/core/Trace.h"
 #include "game/core/GameManager.h"
 #include "game/progress/LevelDefinition.h"
 #include "game/progress/SaveData.h"
@@ -49,6 +50,11 @@ void MissionManager::UpdateMission(MissionPair& pair, int addCount) {
     pair.Completed = pair.CurrentMission.Count >= pair.InitialMission.Count;
     if (pair.Completed && GameManager::CurrentLevel)
         SaveData::SaveLevelMissionCompleted(*GameManager::CurrentLevel, pair.InitialMission);
+    quill::Trace::Emit("mission", {{"type", MissionTypeName(pair.InitialMission.Type)},
+                                   {"subtype", MissionSubTypeName(pair.InitialMission.SubType)},
+                                   {"progress", pair.CurrentMission.Count},
+                                   {"count", pair.InitialMission.Count},
+                                   {"completed", pair.Completed}});
     UpdateStars();
     OnMissionUpdated.Raise(pair, pair.InitialMission.Type != MissionType::FinishLevel);
 }

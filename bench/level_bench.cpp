@@ -1,0 +1,79 @@
+// Cost of one frame of the first kitchen level in play, headless: every component of the level (the walker
+// turning about its planted leg, the camera following it, the goal, the props, the moving platform), physics
+// and animation. Reported per frame, as a share of a 60 fps frame, and per scene object.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+
+#include "engine/content/ContentLibrary.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
+#include "engine/input/InputState.h"
+#include "engine/input/Screen.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Preferences.h"
+#include "game/core/GameManager.h"
+#include "game/progress/LevelDefinitions.h"
+
+namespace {
+
+constexpr double kDt = 1.0 / 60.0;
+
+int CountObjects(const quill::GameObject& object) {
+    int count = 1;
+    for (const quill::Transform* child : object.GetTransform().Children()) count += CountObjects(child->GetGameObject());
+    return count;
+}
+
+void BM_Ep001Level001IngameFrame(benchmark::State& state) {
+    quill::Log::SetEcho(false);
+    quill::Application::SetHeadless(true);
+    quill::Preferences::SetCurrent(quill::Preferences::OpenInMemory());
+    quill::ContentLibrary content(QUILL_SOURCE_CONTENT_DIR);
+    quill::ContentLibrary::SetCurrent(&content);
+    quill::InputState input;
+    input.SetTraced(false);
+    quill::InputState::SetCurrent(&input);
+    quill::Screen::Set(1080, 1920, 96.0f);
+    game::GameManager::CurrentLevel = game::LevelDefinitions::LevelDefinitionsDict().Find("Ep001Level001");
+    {
+        quill::Runtime runtime;
+        runtime.SetSceneSource(&content);
+        if (!runtime.LoadSceneNow("Ep001Level001")) {
+            state.SkipWithError("the level couldn't be loaded");
+        } else {
+            // Through the introduction (if any) to the start prompt, then a touch starts play.
+            auto state_is = [](game::GameState s) {
+                const game::GameManager* gm = game::GameManager::Instance.Get();
+                return gm && gm->GameState == s;
+            };
+            for (int i = 0; i < 60 * 20 && !state_is(game::GameState::WaitingForStart); ++i) runtime.Step(kDt);
+            for (int i = 0; i < 60 && !state_is(game::GameState::Ingame); ++i) {
+                if (i == 2) input.Queue(quill::InputEvent::PointerDown(540, 960));
+                if (i == 3) input.Queue(quill::InputEvent::PointerUp(540, 960));
+                runtime.Step(kDt);
+            }
+            if (!state_is(game::GameState::Ingame)) state.SkipWithError("the level didn't start");
+            int objects = 0;
+            for (const quill::GameObject* root : runtime.ActiveScene().Roots()) objects += CountObjects(*root);
+            const auto begin = std::chrono::steady_clock::now();
+            for (auto _ : state) runtime.Step(kDt);
+            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+            const double perFrame = seconds / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+            state.counters["objects"] = objects;
+            state.counters["us_per_object"] = perFrame * 1e6 / objects;
+            // The frame's share of the 16.7 ms a 60 fps frame allows.
+            state.counters["share_of_60fps"] = perFrame * 60.0;
+        }
+    }
+    game::GameManager::CurrentLevel = nullptr;
+    quill::InputState::SetCurrent(nullptr);
+    quill::ContentLibrary::SetCurrent(nullptr);
+    quill::Preferences::SetCurrent(nullptr);
+}
+BENCHMARK(BM_Ep001Level001IngameFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
