@@ -50,6 +50,8 @@ void BM_Ep001Level001IngameFrame(benchmark::State& state) {
                 const game::GameManager* gm = game::GameManager::Instance.Get();
                 return gm && gm->GameState == s;
             };
+            // The level begins waiting for its start; the introduction takes over within its first frames.
+            for (int i = 0; i < 60 * 2 && !state_is(game::GameState::InCutscene); ++i) runtime.Step(kDt);
             for (int i = 0; i < 60 * 20 && !state_is(game::GameState::WaitingForStart); ++i) runtime.Step(kDt);
             for (int i = 0; i < 60 && !state_is(game::GameState::Ingame); ++i) {
                 if (i == 2) input.Queue(quill::InputEvent::PointerDown(540, 960));
