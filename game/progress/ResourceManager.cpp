@@ -1,6 +1,7 @@
 #include "game/progress/ResourceManager.h"
 
 #include "engine/content/TypeRegistry.h"
+#include "engine/core/Trace.h"
 #include "game/progress/SaveData.h"
 
 namespace game {
@@ -14,14 +15,17 @@ int ResourceManager::CurrentSCAmount() { return SaveData::GetSCAmount(); }
 
 bool ResourceManager::HasEnoughSC(int price) { return CurrentSCAmount() >= price; }
 
-void ResourceManager::AddSC(int amount) {
-    SaveData::SaveSCAmount(CurrentSCAmount() + amount);
-    OnSCAmountChanged.Raise();
+namespace {
+void Change(int delta) {
+    const int balance = ResourceManager::CurrentSCAmount() + delta;
+    SaveData::SaveSCAmount(balance);
+    quill::Trace::Emit("currency", {{"balance", balance}, {"delta", delta}});
+    ResourceManager::OnSCAmountChanged.Raise();
 }
+}  // namespace
 
-void ResourceManager::DeductSC(int amount) {
-    SaveData::SaveSCAmount(CurrentSCAmount() - amount);
-    OnSCAmountChanged.Raise();
-}
+void ResourceManager::AddSC(int amount) { Change(amount); }
+
+void ResourceManager::DeductSC(int amount) { Change(-amount); }
 
 }  // namespace game

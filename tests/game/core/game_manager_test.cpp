@@ -18,12 +18,16 @@ namespace {
 
 class GameManagerTest : public WalkerFixture {
 protected:
+    // The tests listen on hooks that the menus fill for the whole program: put them back afterwards.
     ~GameManagerTest() override {
-        MenuHooks::SetNextLevel = nullptr;
-        IngameUIHooks::SetFinalRacingStats = nullptr;
+        MenuHooks::SetNextLevel = m_savedSetNextLevel;
+        IngameUIHooks::SetFinalRacingStats = m_savedFinalRacingStats;
         GameManager::Paused = false;
         quill::Time::SetTimeScale(1.0);
     }
+    decltype(MenuHooks::SetNextLevel) m_savedSetNextLevel = MenuHooks::SetNextLevel;
+    decltype(IngameUIHooks::SetFinalRacingStats) m_savedFinalRacingStats = IngameUIHooks::SetFinalRacingStats;
+
     void PressKey(const std::string& key) {
         Input().Queue(quill::InputEvent::KeyDown(key));
         Step(1, kDt);
