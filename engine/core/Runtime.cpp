@@ -9,6 +9,12 @@
 namespace quill {
 namespace {
 Runtime* g_current = nullptr;
+// Every live runtime, oldest first: when the current one goes, the newest survivor becomes current (runtimes
+// need not die in the order they were made, so the one current before it may be gone already).
+std::vector<Runtime*>& LiveRuntimes() {
+    static std::vector<Runtime*> live;
+    return live;
+}
 
 void CollectSubtree(GameObject& o, std::vector<GameObject*>& out) {
     out.push_back(&o);
@@ -22,8 +28,8 @@ constexpr double kStepEpsilon = 1e-9;
 
 Runtime::Runtime()
     : m_activeScene(std::make_unique<Scene>("Untitled", false)),
-      m_persistentScene(std::make_unique<Scene>("DontDestroyOnLoad", true)),
-      m_previousCurrent(g_current) {
+      m_persistentScene(std::make_unique<Scene>("DontDestroyOnLoad", true)) {
+    LiveRuntimes().push_back(this);
     g_current = this;
     RuntimeModule::InstallAll(*this);
 }
@@ -41,7 +47,9 @@ Runtime::~Runtime() {
     m_objects.clear();
     m_hooks.clear();
     while (!m_services.empty()) m_services.pop_back();  // newest first
-    g_current = saved == this ? m_previousCurrent : saved;
+    std::vector<Runtime*>& live = LiveRuntimes();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    g_current = saved != this ? saved : live.empty() ? nullptr : live.back();
 }
 
 Runtime* Runtime::Current() { return g_current; }

@@ -189,7 +189,6 @@ private:
     };
     std::vector<Hook> m_hooks;
     int m_nextHookId = 1;
-    Runtime* m_previousCurrent = nullptr;
     struct ServiceEntry {
         const std::type_info* type;
         std::shared_ptr<void> instance;

@@ -80,6 +80,13 @@ void AdsManagerInfo::PlayAdsVideo(Callback onSuccessful) {
     SendToNative({{"cmd", std::to_string(Const::CMD_SHOW_VIEDO)}});
 }
 
+void AdsManagerInfo::PlayAdsVideo(Callback onSuccessful, Callback onFail) {
+    if (!m_isOpen) return;
+    m_onRewardedSuccessful = std::move(onSuccessful);
+    m_onRewardedFail = std::move(onFail);
+    SendToNative({{"cmd", std::to_string(Const::CMD_SHOW_VIEDO)}});
+}
+
 void AdsManagerInfo::PlayAdsVideoFail(Callback onFail) {
     if (!m_isOpen) return;
     m_onRewardedFail = std::move(onFail);
@@ -165,7 +172,9 @@ void AdsManagerInfo::ReceiveJavaMessage(const std::string& message) {
     if (*cmd == Const::CMD_CLOSE_INTERSTITIAL) {
         Run(flagTrue ? m_onRewardedSuccessful : m_onRewardedFail);
     } else if (*cmd == Const::CMD_CLOSE_VIEDO) {
-        // A video closed without its reward tells a registered failure callback; the success one stays pending.
+        // A video closed without its reward is over: its success callback can no longer apply, and the failure
+        // callback tells the requester once.
+        if (!flagTrue) m_onRewardedSuccessful = nullptr;
         Run(flagTrue ? m_onRewardedSuccessful : m_onRewardedFail);
     }
 }

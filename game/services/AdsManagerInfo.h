@@ -37,6 +37,8 @@ public:
     bool HasFailCallback() const { return static_cast<bool>(m_onRewardedFail); }
 
     void PlayAdsVideo(Callback onSuccessful);
+    // The same command with a failure callback for a video closed without its reward (nothing extra is sent).
+    void PlayAdsVideo(Callback onSuccessful, Callback onFail);
     void PlayAdsVideoFail(Callback onFail);
     // "1": always sent; "game": sent when Const::table_screen is set and the draw is at most the rate; else nothing.
     void AddInsertScreenAds(Callback onSuccessful, const std::string& name);

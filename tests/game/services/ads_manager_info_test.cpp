@@ -92,21 +92,26 @@ TEST_F(AdsBridgeTest, RewardedVideoRewardRunsTheCallbackOnce) {
     EXPECT_FALSE(bridge.HasSuccessCallback());
 }
 
-TEST_F(AdsBridgeTest, VideoClosedWithoutRewardRunsOnlyARegisteredFailureCallback) {
+TEST_F(AdsBridgeTest, VideoClosedWithoutRewardEndsTheRequestAndTellsTheFailureCallbackOnce) {
     AdsManagerInfo& bridge = Boot();
     int rewarded = 0, failed = 0;
     bridge.PlayAdsVideo([&] { ++rewarded; });
-    Reply(R"({"cmd":"8","flag":"0"})");  // no failure callback registered: nothing runs, success stays
+    Reply(R"({"cmd":"8","flag":"0"})");  // no failure callback registered: nothing runs, the video is over
+    Reply(R"({"cmd":"8","flag":"1"})");  // a late reward report for it grants nothing
     EXPECT_EQ(rewarded, 0);
-    EXPECT_TRUE(bridge.HasSuccessCallback());
+    EXPECT_FALSE(bridge.HasSuccessCallback());
 
-    bridge.PlayAdsVideoFail([&] { ++failed; });
-    Reply(R"({"cmd":"8","flag":"2"})");
-    Reply(R"({"cmd":"8"})");
-    EXPECT_EQ(failed, 1);
+    for (const char* closed : {R"({"cmd":"8","flag":"2"})", R"({"cmd":"8"})"}) {
+        failed = 0;
+        bridge.PlayAdsVideo([&] { ++rewarded; }, [&] { ++failed; });
+        Reply(closed);
+        Reply(closed);
+        EXPECT_EQ(failed, 1) << closed;
+        EXPECT_FALSE(bridge.HasSuccessCallback()) << closed;
+        EXPECT_FALSE(bridge.HasFailCallback()) << closed;
+    }
     EXPECT_EQ(rewarded, 0);
-    EXPECT_TRUE(bridge.HasSuccessCallback());
-    EXPECT_FALSE(bridge.HasFailCallback());
+    EXPECT_EQ(Sent().back(), R"({"cmd":"6"})") << "the failure callback travels with the video command";
 }
 
 TEST_F(AdsBridgeTest, InterstitialClosedRunsTheMatchingSlot) {

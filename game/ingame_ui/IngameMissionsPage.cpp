@@ -1,0 +1,144 @@
+#include "game/ingame_ui/IngameMissionsPage.h"
+
+#include "engine/content/TypeRegistry.h"
+#include "engine/core/Log.h"
+#include "game/core/GameManager.h"
+#include "game/ingame_ui/MissionUIItem.h"
+#include "game/progress/LevelDefinition.h"
+#include "game/progress/SaveData.h"
+#include "game/ingame_ui/PageHelpers.h"
+
+namespace game {
+namespace {
+const bool kRegistered = quill::TypeRegistry::Register<IngameMissionsPage>("IngameMissionsPage", [](auto& t) {
+    Popup::RegisterFields(t);
+    t.Field("m_topic", &IngameMissionsPage::m_topic);
+    t.Field("m_missionItemParent", &IngameMissionsPage::m_missionItemParent);
+    t.Field("m_audioOnAppear", &IngameMissionsPage::m_audioOnAppear);
+    t.Field("m_audioOnDisappear", &IngameMissionsPage::m_audioOnDisappear);
+    t.Field("m_audioOnMissionProgress", &IngameMissionsPage::m_audioOnMissionProgress);
+    t.Field("m_audioOnMissionStar", &IngameMissionsPage::m_audioOnMissionStar);
+    t.Operation("ShowPaused", &IngameMissionsPage::ShowPaused);
+    t.Operation("HidePaused", &IngameMissionsPage::HidePaused);
+    t.Operation("ShowAllMissionItems", &IngameMissionsPage::ShowAllMissionItems);
+});
+}  // namespace
+
+void IngameMissionsPage::OnEnable() {
+    m_missionConnection = MissionManager::OnMissionUpdated.Subscribe(this, &IngameMissionsPage::OnMissionUpdated);
+}
+
+void IngameMissionsPage::OnDisable() { m_missionConnection.Disconnect(); }
+
+void IngameMissionsPage::OnFirstFrame() {
+    Popup::OnFirstFrame();
+    m_missionItems.clear();
+    if (quill::GameObject* parent = m_missionItemParent.Get())
+        for (quill::Transform* child : parent->GetTransform().Children())
+            if (MissionUIItem* row = child->GetGameObject().GetComponent<MissionUIItem>()) m_missionItems.emplace_back(row);
+    quill::GameObject* animated = m_animator ? &m_animator.Get()->GetGameObject() : m_content.Get();
+    m_rect = animated ? animated->GetComponent<quill::RectTransform>() : nullptr;
+    if (quill::RectTransform* rect = m_rect.Get()) m_rectStartPos = rect->anchoredPosition;
+    InitializeMissions();
+}
+
+void IngameMissionsPage::InitializeMissions() {
+    const LevelDefinition* level = GameManager::CurrentLevel;
+    if (!level) {
+        quill::Log::Info("GameManager.CurrentLevel is null.");
+        return;
+    }
+    if (GameManager::GameMode == GameMode::Racing) return;
+    for (size_t i = 0; i < m_missionItems.size() && i < level->Missions.size(); ++i)
+        if (MissionUIItem* row = m_missionItems[i].Get())
+            row->Initialize(level->Missions[i], SaveData::IsMissionCompleted(*level, level->Missions[i]));
+}
+
+void IngameMissionsPage::Open() {
+    if (m_isOpen || !ReadyToOpen()) return;
+    m_isOpen = true;
+    PlayPageAudio(m_audioOnAppear);
+    Popup::Open();
+}
+
+void IngameMissionsPage::Close() {
+    const GameManager* manager = GameManager::Instance.Get();
+    if (manager && manager->GameState == GameState::LevelEnd) return;
+    PlayPageAudio(m_audioOnDisappear);
+    m_isOpen = false;
+    Popup::Close();
+}
+
+void IngameMissionsPage::ShowPaused() {
+    if (quill::Animation* animator = m_animator.Get()) animator->SetEnabled(false);
+    if (quill::RectTransform* rect = m_rect.Get()) rect->anchoredPosition = quill::Vec2(0.0f, 0.0f);
+    SetShown(m_content, true);
+    m_isOpen = true;
+    ShowAllMissionItems();
+}
+
+void IngameMissionsPage::HidePaused() {
+    if (quill::RectTransform* rect = m_rect.Get()) rect->anchoredPosition = m_rectStartPos;
+    if (quill::Animation* animator = m_animator.Get()) animator->SetEnabled(true);
+    SetShown(m_content, false);
+    m_isOpen = false;
+}
+
+void IngameMissionsPage::ShowAllMissionItems() {
+    for (const quill::Ref<MissionUIItem>& r : m_missionItems)
+        if (MissionUIItem* row = r.Get()) row->GetGameObject().SetActive(true);
+    Open();
+}
+
+void IngameMissionsPage::SetTopic(const std::string& topic, quill::Color colour) {
+    if (quill::Text* text = m_topic.Get()) {
+        text->SetText(topic);
+        text->color = colour;
+    }
+}
+
+void IngameMissionsPage::OnMissionUpdated(const MissionManager::MissionPair& pair, bool closeAfter) {
+    MissionUIItem* shown = nullptr;
+    for (const quill::Ref<MissionUIItem>& r : m_missionItems) {
+        MissionUIItem* row = r.Get();
+        if (!row) continue;
+        const bool match = !shown && row->Shows(pair.InitialMission);
+        row->GetGameObject().SetActive(match);
+        if (match) shown = row;
+    }
+    if (m_missionSequence.IsRunning()) {
+        if (Skip) Skip();
+        StopRoutine(m_missionSequence);
+    }
+    if (!shown || !GetGameObject().ActiveInHierarchy()) return;
+    m_missionSequence = StartRoutine(MissionSequence(shown, pair.CurrentMission.Count, pair.Completed, closeAfter));
+}
+
+quill::Routine IngameMissionsPage::MissionSequence(quill::Ref<MissionUIItem> row, int newCount, bool completed,
+                                                   bool closeAfter) {
+    Open();
+    if (MissionUIItem* r = row.Get()) r->UpdateTexts(newCount - 1);
+    Skip = [row, newCount, completed] {
+        MissionUIItem* r = row.Get();
+        if (!r) return;
+        r->UpdateTexts(newCount);
+        if (completed) r->ShowCompleteVisuals(true);
+    };
+    co_await quill::Seconds{kCountUpDelay};
+    if (completed) {
+        PlayPageAudio(m_audioOnMissionStar);
+        if (MissionUIItem* r = row.Get()) {
+            r->ShowCompleteVisuals(true);
+            r->UpdateTexts(newCount);
+        }
+        co_await quill::Seconds{kStarHold};
+    } else {
+        PlayPageAudio(m_audioOnMissionProgress);
+        if (MissionUIItem* r = row.Get()) r->UpdateTexts(newCount);
+        co_await quill::Seconds{kProgressHold};
+    }
+    if (closeAfter) Close();
+    Skip = nullptr;
+}
+
+}  // namespace game

@@ -1,0 +1,20 @@
+#include "game/ingame_ui/ObjectWithStates.h"
+
+#include "engine/content/TypeRegistry.h"
+#include "game/ingame_ui/PageHelpers.h"
+
+namespace game {
+namespace {
+const bool kRegistered = quill::TypeRegistry::Register<ObjectWithStates>("ObjectWithStates", [](auto& t) {
+    t.Field("m_stateReadyObjects", &ObjectWithStates::m_stateReadyObjects);
+    t.Field("m_stateNotReadyObjects", &ObjectWithStates::m_stateNotReadyObjects);
+    t.Operation("SetReadiness", &ObjectWithStates::SetReadiness);
+});
+}  // namespace
+
+void ObjectWithStates::SetReadiness(bool ready) {
+    SetAllShown(m_stateReadyObjects, ready);
+    SetAllShown(m_stateNotReadyObjects, !ready);
+}
+
+}  // namespace game

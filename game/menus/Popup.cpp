@@ -1,0 +1,105 @@
+#include "game/menus/Popup.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Trace.h"
+#include "game/ingame_ui/OverlayAnimation.h"
+#include "game/menus/PopupManager.h"
+
+namespace game {
+namespace {
+const bool kRegistered =
+    quill::TypeRegistry::Register<Popup>("Popup", [](auto& t) { Popup::RegisterFields(t); });
+}  // namespace
+
+void Popup::OnFirstFrame() {
+    m_popupManager = PopupManager::Find(GetRuntime());
+    if (!m_popupManager) quill::Log::Error("Couldn't find Popup Manager!");
+    if (quill::Animation* animator = m_animator.Get()) SetClips(animator, m_appearAnimation, m_disappearAnimation);
+    if (m_content.Get() == &GetGameObject())
+        quill::Log::Error("Popup Content node cannot be the same than the Popup itself. Define a child under this one.");
+    m_readyToOpen = true;
+    // Hiding the popup's own object would stop its routines for good, so a misconfigured popup stays visible.
+    if (quill::GameObject* content = m_content.Get(); content && content != &GetGameObject())
+        content->SetActive(false);
+}
+
+void Popup::SetClips(quill::Animation* animator, const quill::ClipRef& appear, const quill::ClipRef& disappear) {
+    m_animator = animator;
+    if (animator) {
+        for (const quill::ClipRef* clip : {&appear, &disappear})
+            if (!clip->Empty() && !animator->State(clip->Name())) animator->AddClip(*clip);
+    }
+    m_appearAnimation = appear;
+    m_disappearAnimation = disappear;
+}
+
+void Popup::PlayAnimation(const quill::ClipRef& clip) { PlayOverlayClip(m_animator.Get(), clip); }
+
+void Popup::StopOnGoingRoutine() { StopRoutine(m_onGoingRoutine); }
+
+bool Popup::IsShown() const {
+    const quill::GameObject* content = m_content.Get();
+    return content && content->ActiveSelf();
+}
+
+// A clip without an animation component to play it counts as not playing.
+bool Popup::Animating() const {
+    const quill::Animation* animator = m_animator.Get();
+    return animator && animator->IsPlaying();
+}
+
+void Popup::SetActing(bool acting) const {
+    if (PopupManager* manager = m_popupManager.Get()) manager->SetPopupActing(acting);
+}
+
+void Popup::TraceShown(bool open) const {
+    const quill::TypeInfo* type = quill::TypeRegistry::Of(*this);
+    quill::Trace::Emit("popup", {{"name", type ? type->Name() : GetGameObject().Name()}, {"open", open}});
+}
+
+void Popup::Open() {
+    if (!ReadyToOpen()) return;
+    if (quill::GameObject* content = m_content.Get()) content->SetActive(true);
+    SetActing(true);
+    PlayAnimation(m_appearAnimation);
+    TraceShown(true);
+    Run(OpenRoutine(), &Popup::FinishOpen);
+}
+
+void Popup::Close() {
+    if (IsShown()) TraceShown(false);
+    SetActing(true);
+    PlayAnimation(m_disappearAnimation);
+    Run(CloseRoutine(), &Popup::FinishClose);
+}
+
+void Popup::Run(quill::Routine routine, void (Popup::*finish)()) {
+    StopOnGoingRoutine();
+    if (!GetGameObject().ActiveInHierarchy()) {
+        (this->*finish)();
+        return;
+    }
+    m_onGoingRoutine = StartRoutine(std::move(routine));
+}
+
+void Popup::FinishOpen() { SetActing(false); }
+
+void Popup::FinishClose() {
+    SetActing(false);
+    if (quill::GameObject* content = m_content.Get(); content && content != &GetGameObject())
+        content->SetActive(false);
+}
+
+quill::Routine Popup::OpenRoutine() {
+    if (!m_appearAnimation.Empty())
+        while (Animating()) co_await quill::NextFrame{};
+    FinishOpen();
+}
+
+quill::Routine Popup::CloseRoutine() {
+    if (!m_disappearAnimation.Empty())
+        while (Animating()) co_await quill::NextFrame{};
+    FinishClose();
+}
+
+}  // namespace game

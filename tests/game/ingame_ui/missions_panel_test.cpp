@@ -1,0 +1,113 @@
+// The missions panel and the currency display during play, with the content's level UI and the first level's
+// missions: counting up a row, the star look, a newer report finishing the older one, the finish mission
+// keeping the panel up, hidden counts, and how long the counter stays up for one or two cubes.
+#include <gtest/gtest.h>
+
+#include "game/ingame_ui/IngameCurrencyHUD.h"
+#include "game/progress/LevelDefinitions.h"
+#include "LevelPagesFixture.h"
+
+namespace game::test {
+namespace {
+
+struct Kind {
+    MissionType type;
+    MissionSubType subType;
+};
+constexpr Kind kCube{MissionType::Collect, MissionSubType::Collectible_SugarCube};
+constexpr Kind kCan{MissionType::Physics, MissionSubType::Physics_SodaCan};
+constexpr Kind kFinish{MissionType::FinishLevel, MissionSubType::None};
+
+class MissionsPanelTest : public LevelPagesFixture {
+protected:
+    MissionsPanelTest() { m_withMissions = true; }
+    void LoadFirstLevel() {
+        GameManager::CurrentLevel = LevelDefinitions::GetLevelDefinitionByLevelName("Ep001Level001");
+        ASSERT_NE(GameManager::CurrentLevel, nullptr);
+        Load();
+        StartPlay();
+    }
+    void Report(Kind kind) { MissionManager::Instance->ReportProgress(MissionDefinition(kind.type, kind.subType, 1, 1.0f), 1); }
+    // Rows in catalogue order: finish, three cubes, two cans.
+    std::string Count(int row) const { return TextOf("MissionsPanel/Panel/Items/Row" + std::to_string(row) + "/Count"); }
+    bool RowShown(int row) const { return Shown("MissionsPanel/Panel/Items/Row" + std::to_string(row)); }
+    bool Star(int row) const { return Shown("MissionsPanel/Panel/Items/Row" + std::to_string(row) + "/Achieved"); }
+    IngameCurrencyHUD* Hud() const { return Pages()->IngameCurrencyHUD.Get(); }
+};
+
+TEST_F(MissionsPanelTest, ACubeCountsUpItsRowAloneAndTheThirdTurnsIntoAStar) {
+    LoadFirstLevel();
+    EXPECT_EQ(TextOf("MissionsPanel/Panel/Items/Row1/Caption"), GameManager::CurrentLevel->Missions[0].Text);
+    EXPECT_FALSE(Shown("MissionsPanel/Panel/Items/Row1/Count"));  // target 0: no count
+    Report(kCube);
+    Seconds(2.0);
+    Report(kCube);
+    EXPECT_TRUE(Missions()->IsOpen());
+    EXPECT_TRUE(RowShown(2));
+    EXPECT_FALSE(RowShown(1));
+    EXPECT_FALSE(RowShown(3));
+    EXPECT_EQ(Count(2), "1/3");
+    Seconds(0.75);
+    EXPECT_EQ(Count(2), "2/3");
+    EXPECT_TRUE(Missions()->IsOpen());
+    Seconds(0.7);
+    EXPECT_FALSE(Missions()->IsOpen());
+
+    Report(kCube);
+    EXPECT_EQ(Count(2), "2/3");
+    EXPECT_FALSE(Star(2));
+    Seconds(0.75);
+    EXPECT_EQ(Count(2), "3/3");
+    EXPECT_TRUE(Star(2));
+    Seconds(1.1);
+    EXPECT_TRUE(Missions()->IsOpen());
+    Seconds(0.2);
+    EXPECT_FALSE(Missions()->IsOpen());
+}
+
+TEST_F(MissionsPanelTest, ANewerReportFinishesTheRunningOneAndTheFinishMissionKeepsThePanelUp) {
+    LoadFirstLevel();
+    Report(kCube);
+    Step(5, kDt);
+    EXPECT_EQ(Count(2), "0/3");
+    Report(kCan);
+    EXPECT_EQ(Count(2), "1/3");  // jumped to its final state
+    EXPECT_FALSE(RowShown(2));
+    EXPECT_TRUE(RowShown(3));
+    EXPECT_EQ(Count(3), "0/2");
+    Seconds(2.0);
+    EXPECT_EQ(Count(3), "1/2");
+    EXPECT_FALSE(Missions()->IsOpen());
+
+    Report(kFinish);
+    Seconds(3.0);
+    EXPECT_TRUE(Missions()->IsOpen());
+    EXPECT_TRUE(Star(1));
+}
+
+TEST_F(MissionsPanelTest, OneCubeShowsTheCounterForThreeSecondsAndEachFurtherCubeAddsOne) {
+    struct Case {
+        int cubes;          // collected one second apart
+        double hiddenAfter; // seconds after the first cube
+    };
+    for (const Case& c : {Case{1, 3.0}, Case{2, 4.0}}) {
+        SCOPED_TRACE(c.cubes);
+        LoadFirstLevel();
+        const int before = ResourceManager::CurrentSCAmount();
+        for (int i = 0; i < c.cubes; ++i) {
+            ResourceManager::AddSC(1);
+            Pages()->CollectSC();
+            EXPECT_TRUE(Hud()->m_visible);
+            if (i + 1 < c.cubes) Seconds(1.0);
+        }
+        EXPECT_EQ(TextOf("CurrencyHUD/Counter/Amount"), std::to_string(before + c.cubes - 1));  // still flying
+        Seconds(c.hiddenAfter - (c.cubes - 1) - 0.15);
+        EXPECT_TRUE(Hud()->m_visible);
+        EXPECT_EQ(TextOf("CurrencyHUD/Counter/Amount"), std::to_string(before + c.cubes));
+        Seconds(0.3);
+        EXPECT_FALSE(Hud()->m_visible);
+    }
+}
+
+}  // namespace
+}  // namespace game::test
