@@ -2,6 +2,7 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
+#include "engine/ui/RuntimePictures.h"
 #include "engine/ui/UI.h"
 #include "game/core/GameManager.h"
 #include "game/core/LevelHooks.h"
@@ -133,10 +134,11 @@ void GameOverPage::SetFinalRacingStats(float time, int rank, int points) {
 
 void GameOverPage::SetScreenshot(const quill::PixelBuffer& picture) {
     m_screenshot = picture;
+    quill::RuntimePictures::Set(kScreenshotPicture, picture);
     quill::Image* image = m_screenshotImage.Get();
     if (!image) return;
     quill::Sprite sprite;
-    sprite.name = "LevelEndScreenshot";
+    sprite.name = kScreenshotPicture;
     sprite.rect = quill::Rect::FromMinSize({0.0f, 0.0f}, {static_cast<float>(picture.Width()),
                                                           static_cast<float>(picture.Height())});
     image->SetSprite(sprite);

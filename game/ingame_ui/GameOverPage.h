@@ -37,6 +37,8 @@ public:
 
     static inline const std::string kCompletedTopic = "关卡完成！";
     static inline const std::string kFailedTopic = "关卡失败！";
+    // The name the level end's screenshot is kept under for the renderer.
+    static constexpr const char* kScreenshotPicture = "LevelEndScreenshot";
     static constexpr double kRacingPanelSwap = 0.1;  // seconds between the race panel's exit and the buttons
 
     void Open() override;

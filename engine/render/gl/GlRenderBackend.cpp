@@ -35,6 +35,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/RuntimePictures.h"
 #include "engine/ui/SpriteSheet.h"
 #include "engine/ui/Text.h"
 
@@ -265,6 +266,11 @@ struct GlRenderBackend::Impl : UiPainter {
     std::unordered_map<const Mesh*, GpuMesh> meshes;
     std::map<std::string, Texture> textures;  // by file path; id 0: could not be read
     std::map<std::string, std::optional<Sprite>> sprites;
+    struct PictureEntry {
+        Texture texture;
+        uint64_t version = 0;
+    };
+    std::map<std::string, PictureEntry> pictures;  // run-time pictures by name
     struct TextEntry {
         Texture texture;
         int lineHeight = 0;
@@ -279,6 +285,8 @@ struct GlRenderBackend::Impl : UiPainter {
         for (auto& [_, t] : textures)
             if (t.id) glDeleteTextures(1, &t.id);
         for (auto& [_, e] : texts) glDeleteTextures(1, &e.texture.id);
+        for (auto& [_, p] : pictures)
+            if (p.texture.id) glDeleteTextures(1, &p.texture.id);
         glDeleteTextures(1, &white.id);
         glDeleteTextures(1, &softDisc.id);
         if (fbo) glDeleteFramebuffers(1, &fbo);
@@ -449,6 +457,21 @@ struct GlRenderBackend::Impl : UiPainter {
         std::error_code ec;
         if (!std::filesystem::is_regular_file(s->ImagePath(), ec)) return nullptr;
         return TextureFile(s->ImagePath());
+    }
+
+    // A sprite's texture: its sheet's picture, or for a sprite without a sheet the run-time picture of its name
+    // (uploaded again whenever the picture changes).
+    const Texture* SpriteTexture(const Sprite& sprite) {
+        if (!sprite.sheet.empty()) return SheetTexture(sprite.sheet);
+        std::optional<RuntimePictures::Entry> e = RuntimePictures::Find(sprite.name);
+        if (!e || !e->picture || e->picture->Empty()) return nullptr;
+        PictureEntry& slot = pictures[sprite.name];
+        if (!slot.texture.id || slot.version != e->version) {
+            if (slot.texture.id) glDeleteTextures(1, &slot.texture.id);
+            slot.texture = Upload(e->picture->Width(), e->picture->Height(), e->picture->Rgba().data(), true);
+            slot.version = e->version;
+        }
+        return slot.texture.id ? &slot.texture : nullptr;
     }
 
     std::optional<Sprite> SpriteOf(const SpriteRef& ref) {
@@ -823,7 +846,7 @@ struct GlRenderBackend::Impl : UiPainter {
         const Rect rect = image.WorldRect();
         if (rect.Empty() || image.color.a <= 0.0f) return;
         std::optional<Sprite> sprite = image.GetSprite();
-        const Texture* tex = sprite ? SheetTexture(sprite->sheet) : nullptr;
+        const Texture* tex = sprite ? SpriteTexture(*sprite) : nullptr;
         Vec2 uvA(0), uvC(1);
         if (tex) {
             uvA = sprite->rect.min / Vec2(tex->width, tex->height);

@@ -29,6 +29,7 @@
 #include "engine/render/gl/GlRenderBackend.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RuntimePictures.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "support/HeadlessFixture.h"
@@ -232,6 +233,37 @@ TEST_F(GlRenderTest, UiDrawsOverTheWorldWithRowsFromTheBottom) {
     EXPECT_TRUE(Near(bottomLeft, Color{0.5f, 0, 0.5f, 1})) << bottomLeft.r << " " << bottomLeft.b;
     EXPECT_TRUE(Near(p.GetPixel(5, kHeight - 5), Color::Black)) << "the image sits at the bottom of the screen";
     EXPECT_TRUE(Near(p.GetPixel(45, 5), Color::Black));
+}
+
+TEST_F(GlRenderTest, AnImageShowsARunTimePictureRightSideUpAndItsReplacement) {
+    MakeCamera({0, 0, -5}, {0, 0, 0}, Color::Black);
+    GameObject* canvasObject = GameObject::Create("Canvas");
+    canvasObject->AddComponent<Canvas>()->scaleMode = Canvas::ScaleMode::ConstantPixelSize;
+    GameObject* shot = GameObject::Create("Shot");
+    shot->GetTransform().SetParent(&canvasObject->GetTransform(), false);
+    auto* rect = shot->AddComponent<RectTransform>();
+    rect->anchorMin = rect->anchorMax = rect->pivot = Vec2(0, 0);
+    rect->sizeDelta = Vec2(40, 40);
+    // A picture red in its bottom half and green in its top half (rows run bottom to top).
+    PixelBuffer picture(4, 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) picture.SetPixel(x, y, y < 2 ? Color::Red : Color::Green);
+    RuntimePictures::Set("TestPicture", picture);
+    Sprite sprite;
+    sprite.name = "TestPicture";
+    sprite.rect = Rect::FromMinSize({0, 0}, {4, 4});
+    auto* image = shot->AddComponent<Image>();
+    image->SetSprite(sprite);
+    PixelBuffer p = Frame();
+    EXPECT_TRUE(Near(p.GetPixel(20, 5), Color::Red)) << "the picture's bottom at the bottom";
+    EXPECT_TRUE(Near(p.GetPixel(20, 35), Color::Green));
+
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) picture.SetPixel(x, y, Color::Blue);
+    RuntimePictures::Set("TestPicture", picture);  // a new screenshot under the same name
+    p = Frame();
+    EXPECT_TRUE(Near(p.GetPixel(20, 5), Color::Blue));
+    RuntimePictures::Remove("TestPicture");
 }
 
 TEST_F(GlRenderTest, UiTextIsDrawnWithTheChineseFont) {
