@@ -141,7 +141,7 @@ TEST_F(WindowTest, TheBootFlowOpensInTheWindow) {
 TEST_F(WindowTest, TheFirstLevelIsDrawnAfterItsIntroduction) {
     const fs::path shot = tmp.Path() / "level.png";
     RunResult r = RunInWindow({"--level", "Ep001Level001", "--prefs", tmp / "prefs.db", "--screen", "360x640",
-                               "--seconds", "6", "--screenshot", "5:" + shot.string()});
+                               "--seconds", "6.5", "--screenshot", "6:" + shot.string()});
     if (r.exitCode == 2 && r.err.find("--level") != std::string::npos)
         GTEST_SKIP() << "the first level can't be started yet: " << r.err;
     ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -153,6 +153,15 @@ TEST_F(WindowTest, TheFirstLevelIsDrawnAfterItsIntroduction) {
     const Color top = Average(*p, 0, 600, 360, 640), bottom = Average(*p, 0, 0, 360, 40);
     EXPECT_GT(std::abs(top.r - bottom.r) + std::abs(top.g - bottom.g) + std::abs(top.b - bottom.b), 0.1f)
         << "the upper and the lower part of the view differ (sky and ground)";
+    // The start prompt of the level's pages, shown once the introduction is over: white glyphs a quarter up the
+    // screen (the canvas is 1080 wide: / 3).
+    int white = 0;
+    for (int y = 140; y < 180; ++y)
+        for (int x = 30; x < 330; ++x) {
+            Color c = p->GetPixel(x, y);
+            white += c.r > 0.9f && c.g > 0.9f && c.b > 0.9f;
+        }
+    EXPECT_GT(white, 200) << "the start prompt's text is drawn";
 }
 
 TEST(HeadlessScreenshotTest, TakenAtSimulatedTimesWithTheScreenSize) {
