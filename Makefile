@@ -3,7 +3,7 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build play test bench fuzz test-asan check-content clean
+.PHONY: deps build play test bench fuzz replays test-asan check-content clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -12,16 +12,26 @@ build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD) -j $(JOBS)
 
-# A window when there is a display; otherwise a headless demo: the first level played by its finishing replay.
+# A window when there is a display; otherwise the autoplay bot plays the first level headless and says how it went.
 play: build
 	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
 	  ./$(BUILD)/apps/quillbrook/quillbrook; \
 	else \
-	  echo "play: no display; a headless demo of the first level instead"; \
-	  ./$(BUILD)/apps/quillbrook/quillbrook --headless --level Ep001Level001 \
-	    --input tests/e2e/ep001level001_finish.jsonl --seconds 30 --trace - \
-	    | grep -E '"event":"(state|death|level_completed)"'; \
+	  echo "play: no display; the autoplay bot plays the first level instead"; \
+	  tmp=$$(mktemp -d); \
+	  ./$(BUILD)/apps/quillbrook/quillbrook --headless --level Ep001Level001 --bot --prefs $$tmp/prefs.db 2>/dev/null; \
+	  status=$$?; rm -rf $$tmp; exit $$status; \
 	fi
+
+# The bot plays every level that has a route and writes its replay to tests/e2e/levels/<Scene>.jsonl.
+replays: build
+	@for route in $$(grep -l '"BotRoute"' content/scenes/*.json); do \
+	  scene=$$(basename $$route .json); tmp=$$(mktemp -d); \
+	  if ./$(BUILD)/apps/quillbrook/quillbrook --headless --level $$scene --bot --prefs $$tmp/prefs.db \
+	       --bot-out $$tmp/$$scene.jsonl; then \
+	    mv $$tmp/$$scene.jsonl tests/e2e/levels/$$scene.jsonl; rm -rf $$tmp; echo "replays: $$scene"; \
+	  else rm -rf $$tmp; exit 1; fi; \
+	done
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)

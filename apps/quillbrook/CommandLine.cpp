@@ -106,6 +106,8 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
     app.add_option("--screenshot", screenshotTexts, "T:PATH, a PNG of the screen at time T (simulated headless, real in the window); repeatable");
     app.add_option("--ads", adsText, "How the stand-in ad layer answers headless: complete, skip or none");
     app.add_flag("--check-content", o.checkContent, "Check all content, print every error, exit 3 if any");
+    app.add_flag("--bot", o.bot, "Headless: the autoplay bot plays the level and prints the outcome (exit 1 if it fails)");
+    app.add_option("--bot-out", o.botOut, "With --bot: write the input script of the bot's play to this file");
 
     try {
         app.parse(argc, argv);
@@ -251,7 +253,24 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
             return result;
         }
     }
-    if (o.headless && !o.checkContent && !o.frames && !o.seconds) {
+    if (given("--bot-out") && !o.bot) {
+        result.exitCode = Refuse("--bot-out: only with --bot");
+        return result;
+    }
+    if (o.bot) {
+        std::error_code ec;
+        const fs::path folder = fs::path(o.botOut).parent_path();
+        if (!o.headless || (o.scene.empty() && o.level.empty()) || given("--input")) {
+            result.exitCode = Refuse("--bot: plays headless, a --level or --scene, with no --input of its own");
+            return result;
+        }
+        if (given("--bot-out") && (o.botOut.empty() || fs::path(o.botOut).filename().empty() ||
+                                   (!folder.empty() && !fs::is_directory(folder, ec)))) {
+            result.exitCode = Refuse("--bot-out: \"" + o.botOut + "\" can't be written: expected a file in an existing folder");
+            return result;
+        }
+    }
+    if (o.headless && !o.checkContent && !o.bot && !o.frames && !o.seconds) {
         result.exitCode = Refuse("--headless needs a run length: --frames N or --seconds S");
         return result;
     }

@@ -42,6 +42,8 @@ struct RunOptions {
     std::vector<Screenshot> screenshots;
     AdsReply ads = AdsReply::None;
     bool checkContent = false;
+    bool bot = false;    // --bot: the autoplay bot plays the level (headless, no --input)
+    std::string botOut;  // --bot-out: where the bot writes the input script of its play
 };
 
 // The result of reading the command line: the options, or an exit status (0 after --help, 2 on a bad option,

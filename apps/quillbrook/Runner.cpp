@@ -11,6 +11,7 @@
 #include <random>
 #include <thread>
 
+#include "apps/quillbrook/BotRun.h"
 #include "apps/quillbrook/WindowRun.h"
 #include "engine/content/ContentLibrary.h"
 #include "engine/core/Log.h"
@@ -36,6 +37,8 @@ constexpr const char* kBootScene = "Init";
 constexpr int kDefaultFrameRate = 60;
 
 std::atomic<bool> g_interrupted{false};
+// The autoplay bot of a --bot run, which ends the run when its play is over.
+const BotSession* g_bot = nullptr;
 
 extern "C" void OnInterrupt(int) { g_interrupted = true; }
 
@@ -71,6 +74,7 @@ private:
 bool RunLengthReached(const RunOptions& o, const quill::Runtime& runtime, long long frames) {
     if (o.frames && frames >= *o.frames) return true;
     if (o.seconds && runtime.GetTime().unscaledTime + 1e-9 >= *o.seconds) return true;
+    if (g_bot && g_bot->Finished()) return true;
     return runtime.QuitRequested() || g_interrupted;
 }
 
@@ -180,6 +184,8 @@ int Run(const RunOptions& o) {
 
     int exitCode = 0;
     long long frames = 0;
+    std::unique_ptr<BotSession> bot = o.bot ? std::make_unique<BotSession>(o) : nullptr;
+    g_bot = bot.get();
     {
         quill::Runtime runtime;
         // The window's renderer, input and ad overlay; its size and density become the screen.
@@ -192,6 +198,7 @@ int Run(const RunOptions& o) {
         });
         if (script) script->Install(runtime);
         if (script) quill::UI::HandleTaps(*script);
+        if (bot) bot->Start(runtime);
         // The stand-in ad layer answers as --ads says; "native" lines of the script go to its hand-over queue.
         if (quill::NativeAdHost* ads = quill::NativeAdHost::Of(runtime)) {
             ads->SetAutoReply(o.ads == AdsReply::Complete ? quill::AdReply::Complete
@@ -219,9 +226,13 @@ int Run(const RunOptions& o) {
                 RunFixedStep(o, runtime, frames);
             quill::Trace::Emit("end", {{"frames", frames}});
             if (g_interrupted) Say("interrupted after " + std::to_string(frames) + " frames");
+            if (bot) exitCode = bot->End();
         }
         // The window's renderer goes before the runtime it is plugged into.
         if (window) window->Detach();
+        // The bot unhooks itself from the runtime, so it goes first.
+        g_bot = nullptr;
+        bot.reset();
     }
     quill::Preferences::SetCurrent(nullptr);
     quill::ContentLibrary::SetCurrent(nullptr);

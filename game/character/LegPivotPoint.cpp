@@ -28,8 +28,10 @@ std::vector<quill::Collider*> CollidersUnderFoot(quill::Vec3 pivot) {
 
 quill::Vec3 LegPivotPoint::GetPivotPoint() const { return GetGameObject().GetTransform().Position(); }
 
-LegPivotPoint::GroundType LegPivotPoint::IntersectsGroundType() const {
-    for (quill::Collider* c : CollidersUnderFoot(GetPivotPoint())) {
+LegPivotPoint::GroundType LegPivotPoint::IntersectsGroundType() const { return GroundTypeAt(GetPivotPoint()); }
+
+LegPivotPoint::GroundType LegPivotPoint::GroundTypeAt(quill::Vec3 pivot) {
+    for (quill::Collider* c : CollidersUnderFoot(pivot)) {
         const std::string& tag = c->GetGameObject().Tag();
         if (tag == "Ground") return GroundType::Normal;
         if (tag == "MovingGround") return GroundType::Moving;

@@ -33,6 +33,8 @@ public:
     quill::Vec3 GetPivotPoint() const;
     // The first collider under the foot tagged "Ground" (Normal) or "MovingGround" (Moving), else None.
     GroundType IntersectsGroundType() const;
+    // The same probe for a foot that would be planted at `pivot` (for looking ahead).
+    static GroundType GroundTypeAt(quill::Vec3 pivot);
     // The transform of the first moving-ground collider under the foot, or nullptr (logged).
     quill::Transform* GetIntersectingMovingGroundObject() const;
     // The point on the "Ground" layer straight below the foot, or `orig` when there is none.

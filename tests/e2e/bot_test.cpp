@@ -1,0 +1,220 @@
+// The autoplay bot through the executable: every level's committed bot replay still finishes its level with
+// the missions its route targets; the bot finishes the first level from a fresh store and the script it writes
+// replays that very play; replays are deterministic; an impossible route ends the run with a report naming
+// the waypoint and exit status 1; the bot's options are checked like every other.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "RunQuillbrook.h"
+#include "engine/content/ContentLibrary.h"
+#include "engine/core/Log.h"
+#include "game/progress/LevelDefinitions.h"
+
+namespace quill::e2e {
+namespace {
+
+using nlohmann::json;
+
+const fs::path kLevels = fs::path(__FILE__).parent_path() / "levels";
+const fs::path kContent = QUILL_SOURCE_CONTENT_DIR;
+const std::string kUtc = "2026-12-23T08:00:00Z";
+
+std::vector<json> TraceLines(const std::string& text) {
+    std::vector<json> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (json j = json::parse(line, nullptr, false); j.is_object()) lines.push_back(j);
+    return lines;
+}
+
+std::vector<json> Events(const std::vector<json>& trace, const std::string& kind) {
+    std::vector<json> out;
+    for (const json& j : trace)
+        if (j.value("event", "") == kind) out.push_back(j);
+    return out;
+}
+
+// The trace without the bot's own lines: what a replay of the bot's script must reproduce.
+std::string WithoutBotLines(const std::string& trace) {
+    std::string out;
+    std::istringstream in(trace);
+    for (std::string line; std::getline(in, line);)
+        if (line.find("\"event\":\"bot\"") == std::string::npos) out += line + "\n";
+    return out;
+}
+
+// The BotRoute component of a level scene, found in its content file.
+json RouteOf(const std::string& scene) {
+    std::function<json(const json&)> find = [&](const json& objects) -> json {
+        for (const json& o : objects) {
+            for (const json& c : o.value("components", json::array()))
+                if (c.value("type", "") == "BotRoute") return c;
+            if (json r = find(o.value("children", json::array())); !r.is_null()) return r;
+        }
+        return nullptr;
+    };
+    const json file = json::parse(ReadFile(kContent / "scenes" / (scene + ".json")), nullptr, false);
+    return file.is_object() ? find(file.value("objects", json::array())) : json();
+}
+
+std::vector<std::string> ReplayFiles() {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(kLevels, ec))
+        if (entry.path().extension() == ".jsonl") names.push_back(entry.path().stem().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A headless run of `scene` from a fresh store in `dir`, its trace written to dir/<traceName>.
+RunResult RunLevel(const TempDir& dir, const std::string& scene, std::vector<std::string> extra,
+                   const std::string& traceName = "trace.jsonl") {
+    std::vector<std::string> args{"--headless", "--level", scene, "--prefs", dir / (traceName + ".db"),
+                                  "--utc-start", kUtc, "--trace", dir / traceName};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return RunQuillbrook(args);
+}
+
+class LevelReplay : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(LevelReplay, FinishesTheLevelWithTheMissionsItsRouteTargets) {
+    const std::string scene = GetParam();
+    const json route = RouteOf(scene);
+    ASSERT_TRUE(route.is_object()) << scene << " has a replay but no BotRoute";
+    const std::string replay = (kLevels / (scene + ".jsonl")).string();
+    const std::vector<json> script = TraceLines(ReadFile(replay));
+    ASSERT_FALSE(script.empty());
+    // The level ends a little after the last touch (the goal's sequence); the run allows for that.
+    const double seconds = script.back()["t"].get<double>() + 10.0;
+
+    TempDir dir;
+    const RunResult run = RunLevel(dir, scene, {"--input", replay, "--seconds", std::to_string(seconds)});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<json> trace = TraceLines(ReadFile(dir / "trace.jsonl"));
+
+    const std::vector<json> completed = Events(trace, "level_completed");
+    ASSERT_EQ(completed.size(), 1u) << "the replay no longer finishes " << scene << ": run `make replays`";
+    EXPECT_EQ(completed[0]["scene"], scene);
+    std::set<std::string> done;
+    for (const json& m : Events(trace, "mission"))
+        if (m["completed"] == true) done.insert(m["type"].get<std::string>());
+    for (const json& type : route.value("m_targetMissions", json::array()))
+        EXPECT_TRUE(done.count(type.get<std::string>())) << "mission " << type << " of the route not completed";
+    const size_t revives = Events(trace, "revive").size();
+    EXPECT_LE(revives, route.value("m_allowedRevives", 0u));
+    EXPECT_EQ(Events(trace, "death").size(), revives) << "every death is revived, as the route allows";
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, LevelReplay, ::testing::ValuesIn(ReplayFiles()),
+                         [](const auto& info) { return info.param; });
+
+TEST(BotRunTest, EveryStoryLevelInTheContentHasARouteAndAReplay) {
+    quill::Log::SetEcho(false);
+    quill::ContentLibrary content(kContent);
+    quill::ContentLibrary::SetCurrent(&content);
+    std::vector<std::string> levels;
+    for (const game::LevelDefinition& level : game::LevelDefinitions::StoryLevelDefinitions())
+        if (content.HasScene(level.Scene)) levels.push_back(level.Scene);
+    quill::ContentLibrary::SetCurrent(nullptr);
+    ASSERT_FALSE(levels.empty());
+    for (const std::string& scene : levels) {
+        EXPECT_TRUE(RouteOf(scene).is_object()) << scene << " needs a BotRoute";
+        EXPECT_TRUE(fs::exists(kLevels / (scene + ".jsonl"))) << scene << " needs a bot replay: run `make replays`";
+    }
+}
+
+TEST(BotRunTest, FinishesTheFirstLevelAndItsScriptReplaysThatPlayExactly) {
+    TempDir dir;
+    const std::string script = dir / "play.jsonl";
+    const RunResult bot = RunLevel(dir, "Ep001Level001", {"--bot", "--bot-out", script}, "bot.jsonl");
+    ASSERT_EQ(bot.exitCode, 0) << bot.out << bot.err;
+    EXPECT_NE(bot.out.find("bot: Ep001Level001: completed"), std::string::npos) << bot.out;
+    EXPECT_NE(bot.out.find("missions: FinishLevel, Collect, Physics"), std::string::npos) << bot.out;
+
+    const std::string botTrace = ReadFile(dir / "bot.jsonl");
+    const std::vector<json> trace = TraceLines(botTrace);
+    const std::vector<json> completed = Events(trace, "level_completed");
+    ASSERT_EQ(completed.size(), 1u);
+    EXPECT_EQ(completed[0]["stars"], 3);
+    EXPECT_TRUE(Events(trace, "death").empty());
+    const std::vector<json> end = Events(trace, "end");
+    ASSERT_EQ(end.size(), 1u);
+
+    // The same frames with the written script instead of the bot: the same play, line for line.
+    const RunResult replay = RunLevel(dir, "Ep001Level001",
+                                      {"--input", script, "--frames", std::to_string(end[0]["frames"].get<long long>())},
+                                      "replay.jsonl");
+    ASSERT_EQ(replay.exitCode, 0) << replay.err;
+    EXPECT_EQ(ReadFile(dir / "replay.jsonl"), WithoutBotLines(botTrace));
+}
+
+TEST(BotRunTest, TheSameReplayGivesByteIdenticalTracesTwice) {
+    TempDir dir;
+    const std::string replay = (kLevels / "Ep001Level001.jsonl").string();
+    const std::vector<std::string> args{"--input", replay, "--seconds", "30", "--seed", "7"};
+    ASSERT_EQ(RunLevel(dir, "Ep001Level001", args, "first.jsonl").exitCode, 0);
+    ASSERT_EQ(RunLevel(dir, "Ep001Level001", args, "second.jsonl").exitCode, 0);
+    const std::string first = ReadFile(dir / "first.jsonl");
+    EXPECT_FALSE(Events(TraceLines(first), "level_completed").empty());
+    EXPECT_EQ(first, ReadFile(dir / "second.jsonl"));
+}
+
+TEST(BotRunTest, AnImpossibleRouteEndsWithAReportNamingTheWaypoint) {
+    // A copy of the content whose first level's route leads off the counter's side, where there is no floor
+    // within a step.
+    TempDir dir;
+    const fs::path content = dir.Path() / "content";
+    fs::copy(kContent, content, fs::copy_options::recursive);
+    const fs::path scenePath = content / "scenes" / "Ep001Level001.json";
+    json scene = json::parse(ReadFile(scenePath));
+    bool changed = false;
+    for (json& o : scene["objects"])
+        for (json& c : o.value("components", json::array()))
+            if (c.value("type", "") == "BotRoute") {
+                json& components = o["components"];
+                for (json& rc : components)
+                    if (rc["type"] == "BotRoute") {
+                        rc["m_waypoints"] = json::array({{{"m_name", "Start"}, {"m_position", {1.5, 0, 1}}},
+                                                         {{"m_name", "OffTheCounter"}, {"m_position", {6, 0, 1}}}});
+                        rc["m_stuckTime"] = 3;
+                        changed = true;
+                    }
+                break;
+            }
+    ASSERT_TRUE(changed);
+    WriteFile(scenePath, scene.dump(1));
+
+    const RunResult run = RunLevel(dir, "Ep001Level001", {"--bot", "--content", content.string()});
+    EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+    EXPECT_NE(run.out.find("bot: Ep001Level001: gave up at waypoint 1 \"OffTheCounter\""), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("no ground within a step"), std::string::npos) << run.out;
+    EXPECT_TRUE(Events(TraceLines(ReadFile(dir / "trace.jsonl")), "death").empty()) << "it stops at the edge";
+}
+
+TEST(BotRunTest, BadBotOptionsAreRefused) {
+    TempDir dir;
+    const std::string replay = (kLevels / "Ep001Level001.jsonl").string();
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const std::vector<Case> cases{
+        {{"--bot", "--level", "Ep001Level001"}, "--bot: plays headless"},
+        {{"--headless", "--bot"}, "--bot: plays headless, a --level or --scene"},
+        {{"--headless", "--bot", "--level", "Ep001Level001", "--input", replay}, "no --input"},
+        {{"--headless", "--seconds", "1", "--level", "Ep001Level001", "--bot-out", dir / "x.jsonl"}, "--bot-out: only with --bot"},
+        {{"--headless", "--bot", "--level", "Ep001Level001", "--bot-out", dir / "missing/x.jsonl"}, "--bot-out:"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--prefs", dir / "prefs.db"});
+        const RunResult run = RunQuillbrook(args);
+        EXPECT_EQ(run.exitCode, 2) << c.message;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    }
+}
+
+}  // namespace
+}  // namespace quill::e2e
