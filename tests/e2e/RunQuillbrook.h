@@ -24,21 +24,29 @@ namespace quill::e2e {
 
 namespace fs = std::filesystem;
 
+// The lines of a trace text that are JSON objects.
+inline std::vector<nlohmann::json> TraceLines(const std::string& text) {
+    std::vector<nlohmann::json> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (auto j = nlohmann::json::parse(line, nullptr, false); j.is_object()) lines.push_back(j);
+    return lines;
+}
+
+// The trace lines of one kind of event.
+inline std::vector<nlohmann::json> Events(const std::vector<nlohmann::json>& trace, const std::string& kind) {
+    std::vector<nlohmann::json> out;
+    for (const nlohmann::json& j : trace)
+        if (j.value("event", "") == kind) out.push_back(j);
+    return out;
+}
+
 struct RunResult {
     int exitCode = -1;
     std::string out;
     std::string err;
     // The trace lines of stdout that are JSON objects.
-    std::vector<nlohmann::json> Trace() const {
-        std::vector<nlohmann::json> lines;
-        std::istringstream in(out);
-        std::string line;
-        while (std::getline(in, line)) {
-            auto j = nlohmann::json::parse(line, nullptr, false);
-            if (j.is_object()) lines.push_back(j);
-        }
-        return lines;
-    }
+    std::vector<nlohmann::json> Trace() const { return TraceLines(out); }
 };
 
 inline std::string ReadFile(const fs::path& path) {
@@ -47,6 +55,9 @@ inline std::string ReadFile(const fs::path& path) {
     s << in.rdbuf();
     return s.str();
 }
+
+// A trace written to a file (--trace FILE).
+inline std::vector<nlohmann::json> ReadTrace(const fs::path& path) { return TraceLines(ReadFile(path)); }
 
 inline void WriteFile(const fs::path& path, const std::string& text) {
     fs::create_directories(path.parent_path());

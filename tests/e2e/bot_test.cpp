@@ -21,21 +21,6 @@ const fs::path kLevels = fs::path(__FILE__).parent_path() / "levels";
 const fs::path kContent = QUILL_SOURCE_CONTENT_DIR;
 const std::string kUtc = "2026-12-23T08:00:00Z";
 
-std::vector<json> TraceLines(const std::string& text) {
-    std::vector<json> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        if (json j = json::parse(line, nullptr, false); j.is_object()) lines.push_back(j);
-    return lines;
-}
-
-std::vector<json> Events(const std::vector<json>& trace, const std::string& kind) {
-    std::vector<json> out;
-    for (const json& j : trace)
-        if (j.value("event", "") == kind) out.push_back(j);
-    return out;
-}
-
 // The trace without the bot's own lines: what a replay of the bot's script must reproduce.
 std::string WithoutBotLines(const std::string& trace) {
     std::string out;

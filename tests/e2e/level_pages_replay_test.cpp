@@ -18,12 +18,7 @@ constexpr const char* kRevivePage = "LevelUI/RevivePage/Content/";
 
 struct Play {
     std::vector<json> trace;
-    std::vector<json> Events(const std::string& kind) const {
-        std::vector<json> out;
-        for (const json& j : trace)
-            if (j.value("event", "") == kind) out.push_back(j);
-        return out;
-    }
+    std::vector<json> Events(const std::string& kind) const { return quill::e2e::Events(trace, kind); }
     std::string LastState() const {
         std::vector<json> states = Events("state");
         return states.empty() ? "" : states.back()["state"].get<std::string>();
@@ -60,11 +55,7 @@ Play PlayLevel(const std::string& replay, const std::vector<std::string>& extra,
                                  dir / "input.jsonl", "--trace", dir / "trace.jsonl", "--seconds",
                                  std::to_string(seconds)});
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    Play play;
-    std::istringstream lines(ReadFile(dir.Path() / "trace.jsonl"));
-    for (std::string line; std::getline(lines, line);)
-        if (json j = json::parse(line, nullptr, false); j.is_object()) play.trace.push_back(j);
-    return play;
+    return Play{ReadTrace(dir.Path() / "trace.jsonl")};
 }
 
 std::string Tap(double t, const std::string& button) {

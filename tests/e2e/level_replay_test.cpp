@@ -25,12 +25,7 @@ struct Play {
     std::vector<json> trace;
     std::string prefs;
 
-    std::vector<json> Events(const std::string& kind) const {
-        std::vector<json> out;
-        for (const json& j : trace)
-            if (j.value("event", "") == kind) out.push_back(j);
-        return out;
-    }
+    std::vector<json> Events(const std::string& kind) const { return quill::e2e::Events(trace, kind); }
     std::vector<std::string> States() const {
         std::vector<std::string> out;
         for (const json& j : Events("state")) out.push_back(j["state"]);
@@ -44,9 +39,7 @@ Play Replay(const TempDir& dir, const std::string& replay, double seconds) {
     const std::string trace = dir / "trace.jsonl";
     play.run = RunQuillbrook({"--headless", "--level", "Ep001Level001", "--prefs", play.prefs, "--input",
                               (kReplays / replay).string(), "--trace", trace, "--seconds", std::to_string(seconds)});
-    std::istringstream lines(ReadFile(trace));
-    for (std::string line; std::getline(lines, line);)
-        if (json j = json::parse(line, nullptr, false); j.is_object()) play.trace.push_back(j);
+    play.trace = ReadTrace(trace);
     return play;
 }
 

@@ -19,21 +19,6 @@ using nlohmann::json;
 
 const fs::path kReplays = fs::path(__FILE__).parent_path();
 
-std::vector<json> ReadTrace(const std::string& path) {
-    std::vector<json> out;
-    std::istringstream lines(ReadFile(path));
-    for (std::string line; std::getline(lines, line);)
-        if (json j = json::parse(line, nullptr, false); j.is_object()) out.push_back(j);
-    return out;
-}
-
-std::vector<json> Events(const std::vector<json>& trace, const std::string& kind) {
-    std::vector<json> out;
-    for (const json& j : trace)
-        if (j.value("event", "") == kind) out.push_back(j);
-    return out;
-}
-
 // The frame at which `scene` was loaded, or -1.
 int SceneFrame(const std::vector<json>& trace, const std::string& scene) {
     for (const json& j : Events(trace, "scene"))
