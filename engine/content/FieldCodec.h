@@ -312,6 +312,17 @@ bool RegisterEnum(std::initializer_list<std::pair<std::string_view, E>> values) 
     return true;
 }
 
+// The registered content name of an enum value ("" when the enum or the value has none): for logs and traces,
+// so that they use the same names as the content.
+template <class E>
+    requires std::is_enum_v<E>
+std::string EnumName(E value) {
+    if (const detail::EnumNames* names = detail::FindEnumNames(typeid(E)))
+        for (const auto& [name, v] : names->values)
+            if (v == static_cast<long long>(value)) return name;
+    return {};
+}
+
 template <class E>
     requires std::is_enum_v<E>
 struct FieldCodec<E> {

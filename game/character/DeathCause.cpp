@@ -12,16 +12,6 @@ const bool kNames = quill::RegisterEnum<DeathCause>({{"NotOnGround", DeathCause:
                                                      {"Hit", DeathCause::Hit}});
 }  // namespace
 
-const char* DeathCauseName(DeathCause cause) {
-    switch (cause) {
-        case DeathCause::NotOnGround: return "NotOnGround";
-        case DeathCause::Burnt: return "Burnt";
-        case DeathCause::Squished: return "Squished";
-        case DeathCause::Cut: return "Cut";
-        case DeathCause::Drown: return "Drown";
-        case DeathCause::Hit: break;
-    }
-    return "Hit";
-}
+std::string DeathCauseName(DeathCause cause) { return quill::EnumName(cause); }
 
 }  // namespace game

@@ -2,11 +2,13 @@
 // animation controllers all react to the cause; content names causes by their enumerator names.
 #pragma once
 
+#include <string>
+
 namespace game {
 
 enum class DeathCause : int { NotOnGround = 0, Burnt = 1, Squished = 2, Cut = 3, Drown = 4, Hit = 5 };
 
-// "NotOnGround", "Burnt", ...
-const char* DeathCauseName(DeathCause cause);
+// "NotOnGround", "Burnt", ...: the content name.
+std::string DeathCauseName(DeathCause cause);
 
 }  // namespace game

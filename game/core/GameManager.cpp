@@ -58,16 +58,7 @@ void CallHook(const F& hook, Args&&... args) {
 }
 }  // namespace
 
-const char* GameManager::StateName(::game::GameState state) {
-    switch (state) {
-        case GameState::WaitingForStart: return "WaitingForStart";
-        case GameState::Ingame: return "Ingame";
-        case GameState::InCutscene: return "InCutscene";
-        case GameState::LevelEnd: return "LevelEnd";
-        case GameState::WaitingForRevive: break;
-    }
-    return "WaitingForRevive";
-}
+std::string GameManager::StateName(::game::GameState state) { return quill::EnumName(state); }
 
 void GameManager::SetGameState(::game::GameState state) {
     if (state == GameState) return;

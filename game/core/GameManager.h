@@ -3,6 +3,7 @@
 // character, the goal, the camera and the race rules. One per level scene; the static members outlive it.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "engine/core/Event.h"
@@ -53,7 +54,7 @@ public:
 
     // Every change of state is traced.
     void SetGameState(::game::GameState state);
-    static const char* StateName(::game::GameState state);
+    static std::string StateName(::game::GameState state);
     void StartCutscene();
     void EndCutscene();
     void StartGame();
