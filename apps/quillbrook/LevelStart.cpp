@@ -42,13 +42,11 @@ int StartLevelThroughBoot(const RunOptions& options) {
         if (!hasScene) return Refuse("the level \"" + scene + "\" has no scene in " + options.contentDir);
     }
 
-    game::Initializer::StartOverride = [level, scene] {
+    const quill::Connection start = game::Initializer::StartOverride.Bind([level, scene] {
         game::GameManager::CurrentLevel = level;
         game::SceneController::LoadSceneWithLoadingScreen(scene);
-    };
-    const int status = Run(options);
-    game::Initializer::StartOverride = nullptr;
-    return status;
+    });
+    return Run(options);
 }
 
 }  // namespace quillbrook

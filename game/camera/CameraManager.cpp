@@ -1,5 +1,7 @@
 #include "game/camera/CameraManager.h"
 
+#include <optional>
+
 #include "engine/content/TypeRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -55,7 +57,7 @@ T* As(CameraSetup& setup) {
 }  // namespace
 
 CameraEventSequence* CameraManager::StartSequence() const {
-    if (StartSequenceSource) return StartSequenceSource();
+    if (std::optional<CameraEventSequence*> source = StartSequenceSource.Call()) return *source;
     const LevelData* data = LevelData::Instance.Get();
     return data ? data->StartCameraEventSequence.Get() : nullptr;
 }
@@ -201,13 +203,13 @@ void CameraManager::StartCutscene(bool skippable, bool letterbox) {
     if (auto* look = LookAtPlayer.Get()) look->m_active = false;
     if (auto* interpolator = RotationInterpolator.Get()) interpolator->m_active = false;
     if (auto* rotator = TargetRotator.Get()) rotator->m_active = false;
-    if (IngameUIHooks::StartCutscene) IngameUIHooks::StartCutscene(letterbox);
+    IngameUIHooks::StartCutscene.Call(letterbox);
     if (GameManager* gm = GameManager::Get()) gm->StartCutscene();
 }
 
 void CameraManager::EndCutscene(CameraSetup* setup) {
     Speed = m_defaultSpeed;
-    if (IngameUIHooks::EndCutscene) IngameUIHooks::EndCutscene(m_cutsceneLetterbox);
+    IngameUIHooks::EndCutscene.Call(m_cutsceneLetterbox);
     if (setup) {
         CurrentCameraType = setup->Type;
         InitializeSetup(*setup);

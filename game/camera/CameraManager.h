@@ -23,9 +23,9 @@
 //   LevelData: "StartCameraEventSequence": "Intro", "StartCameraSpeed": 1
 #pragma once
 
-#include <functional>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Hook.h"
 #include "engine/core/Math.h"
 #include "engine/render/Camera.h"
 #include "game/camera/CameraSetup.h"
@@ -54,9 +54,9 @@ public:
     static constexpr float kThirdPersonFollowerSpeed = 2.6f;
     static constexpr float kLookAtPlayerSpeed = 0.2f;
 
-    // Where the level introduction comes from when set (tests, tools); otherwise it is the level data's
+    // Where the level introduction comes from when bound (tests, tools); otherwise it is the level data's
     // StartCameraEventSequence.
-    static inline std::function<CameraEventSequence*()> StartSequenceSource;
+    static inline quill::Hook<CameraEventSequence*()> StartSequenceSource;
 
     // The rig (set on the manager's first frame).
     quill::Ref<quill::Camera> Camera;

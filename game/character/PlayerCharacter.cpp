@@ -327,7 +327,7 @@ void PlayerCharacter::OnSwipe(quill::Vec3 input) {
     for (auto& p : m_specialParticles)
         if (quill::ParticleSystem* particles = p.Get()) particles->Play();
     if (CharacterAudioController* audio = m_audioController.Get()) audio->PlayDash();
-    if (IngameUIHooks::HideDashTutorial) IngameUIHooks::HideDashTutorial();
+    IngameUIHooks::HideDashTutorial.Call();
 }
 
 void PlayerCharacter::ForceMove(quill::Vec3 dir, float amount, float speed, std::function<void()> actionAfter) {

@@ -36,6 +36,11 @@ public:
     // Off: the current touch is forgotten at once, without events; one still held when input comes back is new.
     void SetInputEnabled(bool enabled) { m_inputEnabled = enabled; }
     bool InputEnabled() const { return m_inputEnabled; }
+    // Switches the registered input on or off; a scene without one (a racing level, a scene run) has nothing to
+    // switch, which is normal.
+    static void SetTouchEnabled(bool enabled) {
+        if (UserInput* input = Instance.Get()) input->SetInputEnabled(enabled);
+    }
 
     // The swipe threshold for a screen of `dpi` (dense screens get a proportionally longer swipe).
     static float ScaledSwipeThreshold(float threshold, float dpi, float referenceDpi = kReferenceDpi);

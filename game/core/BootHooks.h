@@ -1,15 +1,13 @@
-// Calls the boot flow and the loading screen make into subsystems that fill them in when they exist:
-// the save data's first-launch setup and dash flag, and the prize wheel's timer. Empty hooks do nothing.
+// Calls the boot flow makes into subsystems that bind them when they exist: the prize wheel's timer. An unbound
+// hook does nothing. (The save data's first-launch setup is called directly: game/core reaches it already.)
 #pragma once
 
-#include <functional>
+#include "engine/core/Hook.h"
 
 namespace game {
 
 struct BootHooks {
-    static inline std::function<void()> UnlockFirstAssets;      // the save data's first-launch setup
-    static inline std::function<void()> InitializeSpinnerTime;  // the free-spin timer's start-up
-    static inline std::function<bool()> HasDashLevelCompleted;  // whether the dash tips are offered
+    static inline quill::Hook<void()> InitializeSpinnerTime;  // the free-spin timer's start-up
 };
 
 }  // namespace game

@@ -44,19 +44,15 @@ const bool kRegistered = [] {
     });
 }();
 
-void SetTouchInput(bool enabled) {
-    if (UserInput* input = UserInput::Get()) input->SetInputEnabled(enabled);
-}
-
 void TakeScreenshot() {
     if (ShareToServices* share = ShareToServices::Get()) share->TakeScreenshot();
 }
-
-template <class F, class... Args>
-void CallHook(const F& hook, Args&&... args) {
-    if (hook) hook(std::forward<Args>(args)...);
-}
 }  // namespace
+
+::game::GameState GameManager::CurrentState() {
+    const GameManager* gm = Instance.Get();
+    return gm ? gm->GameState : GameState::WaitingForStart;
+}
 
 std::string GameManager::StateName(::game::GameState state) { return quill::EnumName(state); }
 
@@ -85,7 +81,7 @@ void GameManager::OnFirstFrame() {
     ++GameplaysSinceLoadForSkippableAds;
     ++GameplaysSinceLastCrossPromoSquare;
 
-    if (GameMode == GameMode::Racing) {
+    if (IsRacing()) {
         quill::Input::SetMultiTouchEnabled(true);
         if (PlayerCar* car = GetRuntime().FindFirst<PlayerCar>()) car->Initialize();
         Cars.clear();
@@ -95,9 +91,9 @@ void GameManager::OnFirstFrame() {
 
     if (PlayerCharacter* player = PlayerCharacter::Get()) player->Initialize();
     SaveData::SaveLevelPlayCount();
-    CallHook(IngameUIHooks::OnStartIntro);
+    IngameUIHooks::OnStartIntro.Call();
     if (LevelData* data = LevelData::Get()) quill::Time::SetTimeScale(data->TimeScale);
-    SetTouchInput(false);
+    UserInput::SetTouchEnabled(false);
 }
 
 void GameManager::OnUpdate() {
@@ -119,7 +115,7 @@ quill::Routine GameManager::RankUpdate() {
 }
 
 void GameManager::StartGame() {
-    if (GameMode == GameMode::Racing) {
+    if (IsRacing()) {
         if (GameStarted) return;
         StartRoutine(SwitchToIngameAfter(kRacingStartDelay));
         quill::Ref<PlayerCar> car(GetRuntime().FindFirst<PlayerCar>());
@@ -132,7 +128,7 @@ void GameManager::StartGame() {
         StartRoutine(SwitchToIngameAfter(kWalkingStartDelay));
         if (PlayerCharacter* player = PlayerCharacter::Get()) player->OnGameStart();
     }
-    CallHook(IngameUIHooks::OnStartGame);
+    IngameUIHooks::OnStartGame.Call();
     GameStarted = true;
 }
 
@@ -147,11 +143,11 @@ void GameManager::UpdateRankings() {
 
 void GameManager::OnLevelFailed(DeathCause cause) {
     TakeScreenshot();
-    if (GameMode == GameMode::Walking && CurrentLevel)
+    if (!IsRacing() && CurrentLevel)
         if (MissionManager* missions = MissionManager::Get()) missions->SaveStars();
     SetGameState(GameState::WaitingForRevive);
     quill::Trace::Emit("death", {{"cause", DeathCauseName(cause)}});
-    CallHook(IngameUIHooks::OnLevelFailed, cause);
+    IngameUIHooks::OnLevelFailed.Call(cause);
 }
 
 void GameManager::Revive() {
@@ -166,26 +162,26 @@ void GameManager::OnLevelCompleted() {
     TakeScreenshot();
     SetGameState(GameState::LevelEnd);
 
-    if (GameMode == GameMode::Racing) {
+    if (IsRacing()) {
         PlayerCar* car = GetRuntime().FindFirst<PlayerCar>();
-        if (car) CallHook(IngameUIHooks::SetFinalRacingStats, PlayTimer, car->Rank, Points);
+        if (car) IngameUIHooks::SetFinalRacingStats.Call(PlayTimer, car->Rank, Points);
         if (car) car->OnGameOver();
         StopRoutine(m_rankUpdateRoutine);
     } else {
         const LevelDefinition* next = LevelDefinitions::GetNextLevel();
         if (next) {
-            CallHook(MenuHooks::SetNextLevelWasUnlockedAlready, !SaveData::GetLevelSaveData(*next).Locked);
+            MenuHooks::NextLevelWasUnlockedAlready = !SaveData::GetLevelSaveData(*next).Locked;
             SaveData::SaveLevelLocked(*next, false);
             if (next->Index >= 7) SaveData::SaveDashLevelCompleted();
         }
-        CallHook(MenuHooks::SetNextLevel, next);
+        MenuHooks::NextLevel = next;
         if (CurrentLevel)
             if (MissionManager* missions = MissionManager::Get()) missions->SaveStars();
     }
     nlohmann::ordered_json completed{{"scene", GetRuntime().ActiveScene().Name()}};
     if (CurrentLevel) completed["stars"] = SaveData::GetLevelSaveData(*CurrentLevel).StarsAchieved;
     quill::Trace::Emit("level_completed", completed);
-    CallHook(IngameUIHooks::OnLevelCompleted);
+    IngameUIHooks::OnLevelCompleted.Call();
 }
 
 void GameManager::AddPoints(int points) {
@@ -201,16 +197,16 @@ void GameManager::AddLap() {
 }
 
 void GameManager::StartCutscene() {
-    SetTouchInput(false);
+    UserInput::SetTouchEnabled(false);
     SetGameState(GameState::InCutscene);
 }
 
 void GameManager::EndCutscene() {
-    SetTouchInput(true);
+    UserInput::SetTouchEnabled(true);
     const CameraManager* camera = CameraManager::Instance.Get();
     if (camera && camera->LevelIntroduction) {
         SetGameState(GameState::WaitingForStart);
-        CallHook(IngameUIHooks::OnStartPrewarm);
+        IngameUIHooks::OnStartPrewarm.Call();
     } else {
         SetGameState(GameState::Ingame);
     }

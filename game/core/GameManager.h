@@ -52,6 +52,12 @@ public:
     std::vector<quill::Ref<Car>> Cars;  // every car of a racing level, sorted by progress during the race
     bool GameStarted = false;
 
+    // The running level's state; WaitingForStart (a level's first state) when no level is running.
+    static ::game::GameState CurrentState();
+    // Whether a level is running and in play (Ingame).
+    static bool IsPlaying() { return CurrentState() == ::game::GameState::Ingame; }
+    static bool IsRacing() { return GameMode == ::game::GameMode::Racing; }
+
     // Every change of state is traced.
     void SetGameState(::game::GameState state);
     static std::string StateName(::game::GameState state);

@@ -8,6 +8,7 @@
 #include "game/core/BootHooks.h"
 #include "game/core/SceneController.h"
 #include "game/progress/PrefsX.h"
+#include "game/progress/SaveData.h"
 
 namespace game {
 namespace {
@@ -28,15 +29,12 @@ void Initializer::OnFirstFrame() { StartRoutine(Boot()); }
 quill::Routine Initializer::Boot() {
     DeleteProgressOnNewVersion();
     GetRuntime().SetTargetFrameRate(60);
-    if (BootHooks::UnlockFirstAssets) BootHooks::UnlockFirstAssets();
+    SaveData::UnlockFirstAssets();
     quill::Input::SetMultiTouchEnabled(false);
-    if (BootHooks::InitializeSpinnerTime) BootHooks::InitializeSpinnerTime();
+    BootHooks::InitializeSpinnerTime.Call();
     co_await quill::Seconds{0.2};
     quill::Log::Info("进入游戏-------------");
-    if (StartOverride)
-        StartOverride();
-    else
-        SceneController::LoadSceneWithoutLoadingScreen("MainMenu");
+    if (!StartOverride.Call()) SceneController::LoadSceneWithoutLoadingScreen("MainMenu");
 }
 
 }  // namespace game

@@ -2,10 +2,10 @@
 // setup and the free-spin timer's start, waits 0.2 s and opens the main menu (or the level asked for).
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/Hook.h"
 
 namespace game {
 
@@ -17,8 +17,8 @@ public:
     static std::string VersionKey(int version) { return "IsNewVersion" + std::to_string(version); }
     void DeleteProgressOnNewVersion();
 
-    // Where the boot goes instead of the main menu (the runner's start level); empty: the menu.
-    static inline std::function<void()> StartOverride;
+    // Where the boot goes instead of the main menu (the runner's start level); unbound: the menu.
+    static inline quill::Hook<void()> StartOverride;
 
 protected:
     void OnFirstFrame() override;

@@ -1,7 +1,7 @@
 #include "game/core/Tips.h"
 
 #include "engine/core/Random.h"
-#include "game/core/BootHooks.h"
+#include "game/progress/SaveData.h"
 
 namespace game {
 
@@ -22,7 +22,7 @@ const std::vector<std::string>& Tips::TipDash() {
 
 std::vector<std::string> Tips::Candidates() {
     std::vector<std::string> all = TipList();
-    if (BootHooks::HasDashLevelCompleted && BootHooks::HasDashLevelCompleted())
+    if (SaveData::HasDashLevelCompleted())
         all.insert(all.end(), TipDash().begin(), TipDash().end());
     return all;
 }

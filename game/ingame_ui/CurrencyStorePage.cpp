@@ -48,15 +48,15 @@ void CurrencyStorePage::OpenStore() {
     SetCameraEnabled(true);
     SetShown(m_content, true);
     SetShown(m_storeContent, true);
-    if (MenuHooks::HideLevelSelectionArrows) MenuHooks::HideLevelSelectionArrows();
+    MenuHooks::HideLevelSelectionArrows.Call();
 }
 
 void CurrencyStorePage::Close() {
-    if (MenuHooks::ShowMainPage) MenuHooks::ShowMainPage(false);
+    MenuHooks::ShowMainPage.Call(false);
     SetCameraEnabled(false);
     SetShown(m_content, false);
     SetShown(m_storeContent, false);
-    if (MenuHooks::UpdateLevelSelectionArrows) MenuHooks::UpdateLevelSelectionArrows();
+    MenuHooks::UpdateLevelSelectionArrows.Call();
 }
 
 void CurrencyStorePage::ShowAdToGetSC() {

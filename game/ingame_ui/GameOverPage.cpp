@@ -79,7 +79,7 @@ void GameOverPage::OpenRacing() {
     SetShown(m_racingContent, true);
     SetShown(m_endContent, false);
     PlayOverlayClip(m_racingAnimator.Get(), m_racingAppear);
-    RunHook(RacingUIHooks::StartScoreSequence);
+    RacingUIHooks::StartScoreSequence.Call();
 }
 
 void GameOverPage::OpenRacingEnd() {
@@ -107,7 +107,7 @@ void GameOverPage::CheckAds() {
         if (AdManager::IsPlacementReady(AdPlacement::LevelEnd)) SetShown(m_rewardedAdButton, true);
         GameManager::GameplaysSinceLastCrossPromoSquare = 0;
     } else if (AdManager::ShouldShowCrossPromo()) {
-        RunHook(CrossPromoHooks::OpenSquare);
+        CrossPromoHooks::OpenSquare.Call();
     }
 }
 
@@ -129,7 +129,7 @@ void GameOverPage::OnLevelFailed() {
 }
 
 void GameOverPage::SetFinalRacingStats(float time, int rank, int points) {
-    RunHook(RacingUIHooks::SetFinalStats, time, rank, points);
+    RacingUIHooks::SetFinalStats.Call(time, rank, points);
 }
 
 void GameOverPage::SetScreenshot(const quill::PixelBuffer& picture) {
@@ -149,7 +149,7 @@ void GameOverPage::OnUpdate() {
 }
 
 void GameOverPage::PressedBackButton() {
-    const bool characterPageOpen = MenuHooks::IsCharacterSelectionPageActive && MenuHooks::IsCharacterSelectionPageActive();
+    const bool characterPageOpen = MenuHooks::IsCharacterSelectionPageActive.Call().value_or(false);
     const CurrencyStorePage* store = CurrencyStorePage::Instance.Get();
     if (characterPageOpen || (store && store->IsOpen())) return;
     IngameUIManager* ui = IngameUIManager::Instance.Get();

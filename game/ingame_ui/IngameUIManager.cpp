@@ -52,66 +52,38 @@ const bool kRegistered = quill::TypeRegistry::Register<IngameUIManager>("IngameU
     t.Operation("CollectSC", &IngameUIManager::CollectSC);
 });
 
-bool Racing() { return GameManager::GameMode == GameMode::Racing; }
-
-void SetTouchInput(bool enabled) {
-    if (UserInput* input = UserInput::Instance.Get()) input->SetInputEnabled(enabled);
-}
 }  // namespace
 
 // Hooks -------------------------------------------------------------------------------------------------------
 
 void IngameUIManager::OnEnable() {
     if (IsDuplicate()) return;
-    SetHooks(true);
+    BindHooks();
     m_characterPageClosed =
         MenuHooks::OnCharacterSelectionPageClosed.Subscribe(this, &IngameUIManager::CloseCharacterSelectionPage);
 }
 
 void IngameUIManager::OnDisable() {
     if (IsDuplicate()) return;
-    SetHooks(false);
+    m_hooks.clear();
     m_characterPageClosed.Disconnect();
 }
 
-void IngameUIManager::SetHooks(bool set) {
-    if (!set) {
-        IngameUIHooks::OnStartIntro = nullptr;
-        IngameUIHooks::OnStartPrewarm = nullptr;
-        IngameUIHooks::OnStartGame = nullptr;
-        IngameUIHooks::OnLevelFailed = nullptr;
-        IngameUIHooks::OnLevelCompleted = nullptr;
-        IngameUIHooks::SetFinalRacingStats = nullptr;
-        IngameUIHooks::HideDashTutorial = nullptr;
-        IngameUIHooks::SetScreenshot = nullptr;
-        IngameUIHooks::StartCutscene = nullptr;
-        IngameUIHooks::EndCutscene = nullptr;
-        Collectible::CollectSCHook = nullptr;
-        return;
-    }
-    // Each hook reaches the manager through a handle, so a hook left behind by a torn-down scene does nothing.
-    quill::Ref<IngameUIManager> self(this);
-    auto call = [self](auto member) {
-        return [self, member](auto... args) {
-            if (IngameUIManager* ui = self.Get()) (ui->*member)(args...);
-        };
-    };
-    IngameUIHooks::OnStartIntro = call(&IngameUIManager::OnStartIntro);
-    IngameUIHooks::OnStartPrewarm = call(&IngameUIManager::OnStartPrewarm);
-    IngameUIHooks::OnStartGame = call(&IngameUIManager::OnStartGame);
-    IngameUIHooks::OnLevelFailed = call(&IngameUIManager::OnLevelFailed);
-    IngameUIHooks::OnLevelCompleted = call(&IngameUIManager::OnLevelCompleted);
-    IngameUIHooks::SetFinalRacingStats = call(&IngameUIManager::SetFinalRacingStats);
-    IngameUIHooks::HideDashTutorial = [self] {
-        if (IngameUIManager* ui = self.Get()) ui->SetDashTutorial(false);
-    };
-    IngameUIHooks::SetScreenshot = [self](const quill::PixelBuffer& picture) {
-        if (IngameUIManager* ui = self.Get())
-            if (::game::GameOverPage* page = ui->GameOverPage.Get()) page->SetScreenshot(picture);
-    };
-    IngameUIHooks::StartCutscene = call(&IngameUIManager::StartCutscene);
-    IngameUIHooks::EndCutscene = call(&IngameUIManager::EndCutscene);
-    Collectible::CollectSCHook = call(&IngameUIManager::CollectSC);
+void IngameUIManager::BindHooks() {
+    m_hooks.clear();
+    m_hooks.push_back(IngameUIHooks::OnStartIntro.Bind(this, &IngameUIManager::OnStartIntro));
+    m_hooks.push_back(IngameUIHooks::OnStartPrewarm.Bind(this, &IngameUIManager::OnStartPrewarm));
+    m_hooks.push_back(IngameUIHooks::OnStartGame.Bind(this, &IngameUIManager::OnStartGame));
+    m_hooks.push_back(IngameUIHooks::OnLevelFailed.Bind(this, &IngameUIManager::OnLevelFailed));
+    m_hooks.push_back(IngameUIHooks::OnLevelCompleted.Bind(this, &IngameUIManager::OnLevelCompleted));
+    m_hooks.push_back(IngameUIHooks::SetFinalRacingStats.Bind(this, &IngameUIManager::SetFinalRacingStats));
+    m_hooks.push_back(IngameUIHooks::HideDashTutorial.Bind(this, [](IngameUIManager* ui) { ui->SetDashTutorial(false); }));
+    m_hooks.push_back(IngameUIHooks::SetScreenshot.Bind(this, [](IngameUIManager* ui, const quill::PixelBuffer& picture) {
+        if (::game::GameOverPage* page = ui->GameOverPage.Get()) page->SetScreenshot(picture);
+    }));
+    m_hooks.push_back(IngameUIHooks::StartCutscene.Bind(this, &IngameUIManager::StartCutscene));
+    m_hooks.push_back(IngameUIHooks::EndCutscene.Bind(this, &IngameUIManager::EndCutscene));
+    m_hooks.push_back(Collectible::CollectSCHook.Bind(this, &IngameUIManager::CollectSC));
 }
 
 // Start and each frame -----------------------------------------------------------------------------------------
@@ -122,14 +94,13 @@ quill::Routine IngameUIManager::StartSequence() {
     co_await quill::NextFrame{};
     MenuHooks::ReturningWithoutCompletion = false;
     if (!m_uiCamera) m_uiCamera = GetGameObject().GetComponent<quill::Camera>();
-    if (!Racing()) RunHook(RacingUIHooks::SetHUDActive, false);
+    if (!GameManager::IsRacing()) RacingUIHooks::SetHUDActive.Call(false);
     m_started = true;
 }
 
 void IngameUIManager::OnUpdate() {
     if (!m_started) return;
-    const GameManager* manager = GameManager::Instance.Get();
-    const bool playing = manager && manager->GameState == GameState::Ingame;
+    const bool playing = GameManager::IsPlaying();
     if (quill::GameObject* pause = m_pauseButton.Get(); pause && pause->ActiveSelf() != playing) pause->SetActive(playing);
 }
 
@@ -138,17 +109,17 @@ void IngameUIManager::OnUpdate() {
 void IngameUIManager::OnStartIntro() { SetShown(m_tapToStart, false); }
 
 void IngameUIManager::OnStartPrewarm() {
-    if (Racing()) RunHook(RacingUIHooks::InitializePrewarm);
+    if (GameManager::IsRacing()) RacingUIHooks::InitializePrewarm.Call();
     else SetShown(m_tapToStart, true);
 }
 
 void IngameUIManager::OnStartGame() {
     if (::game::IngameMissionsPage* missions = IngameMissionsPage.Get()) missions->Close();
     SetShown(m_tapToStart, false);
-    if (!Racing()) return;
+    if (!GameManager::IsRacing()) return;
     SetShown(m_racingInput, true);
-    RunHook(RacingUIHooks::StartPrewarm);
-    RunHook(RacingUIHooks::SetHUDActive, true);
+    RacingUIHooks::StartPrewarm.Call();
+    RacingUIHooks::SetHUDActive.Call(true);
 }
 
 void IngameUIManager::OnLevelCompleted() {
@@ -156,9 +127,9 @@ void IngameUIManager::OnLevelCompleted() {
     StopRoutine(m_deathRoutine);
     if (::game::RevivePage* revive = RevivePage.Get()) revive->Withdraw();
     SetShown(m_dashMeterContent, false);
-    if (Racing()) {
+    if (GameManager::IsRacing()) {
         SetShown(m_racingInput, false);
-        RunHook(RacingUIHooks::HUDOnGameOver);
+        RacingUIHooks::HUDOnGameOver.Call();
     } else if (::game::IngameMissionsPage* missions = IngameMissionsPage.Get()) {
         missions->ShowAllMissionItems();
     }
@@ -236,16 +207,16 @@ void IngameUIManager::OnRewardedFailed() {
 // Buttons -------------------------------------------------------------------------------------------------------
 
 void IngameUIManager::ShowPause() {
-    SetTouchInput(false);
+    UserInput::SetTouchEnabled(false);
     if (::game::PausePage* pause = PausePage.Get()) pause->Open();
-    if (!Racing())
+    if (!GameManager::IsRacing())
         if (::game::IngameMissionsPage* missions = IngameMissionsPage.Get()) missions->ShowPaused();
 }
 
 void IngameUIManager::ClosePause() {
     if (::game::PausePage* pause = PausePage.Get()) pause->Resume();
     if (::game::IngameMissionsPage* missions = IngameMissionsPage.Get()) missions->HidePaused();
-    StartRoutine(DelayAction([] { SetTouchInput(true); }, kInputBackAfterPause));
+    StartRoutine(DelayAction([] { UserInput::SetTouchEnabled(true); }, kInputBackAfterPause));
 }
 
 void IngameUIManager::ApplyAdRequirement() {
@@ -281,7 +252,7 @@ void IngameUIManager::SetUICameraEnabled(bool enabled) {
 void IngameUIManager::OpenCharacterSelectionPage() {
     if (CameraManager* camera = CameraManager::Instance.Get()) camera->SetCameraEnabled(false);
     SetUICameraEnabled(false);
-    RunHook(MenuHooks::OpenCharacterSelectionPage);
+    MenuHooks::OpenCharacterSelectionPage.Call();
 }
 
 void IngameUIManager::CloseCharacterSelectionPage() {

@@ -5,6 +5,8 @@
 // its own object.
 #pragma once
 
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
@@ -94,11 +96,13 @@ protected:
 private:
     quill::Routine StartSequence();
     quill::Routine DeathSequence(DeathCause cause);
-    void SetHooks(bool set);
+    // Binds the level's hooks to this manager while it is enabled.
+    void BindHooks();
     void SetUICameraEnabled(bool enabled);
 
     quill::RoutineHandle m_deathRoutine{};
     quill::Connection m_characterPageClosed;
+    std::vector<quill::Connection> m_hooks;
     bool m_started = false;
 };
 

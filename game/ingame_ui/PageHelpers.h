@@ -1,5 +1,5 @@
-// Small pieces every in-level page uses: showing and hiding referenced objects, calling a level hook that may
-// be empty, and playing a designer's sound record when it has a clip.
+// Small pieces every in-level page uses: showing and hiding referenced objects, and playing a designer's sound
+// record when it has a clip.
 #pragma once
 
 #include <utility>
@@ -17,12 +17,6 @@ inline void SetShown(const quill::Ref<quill::GameObject>& object, bool shown) {
 
 inline void SetAllShown(const std::vector<quill::Ref<quill::GameObject>>& objects, bool shown) {
     for (const quill::Ref<quill::GameObject>& o : objects) SetShown(o, shown);
-}
-
-// Calls the hook when something fills it.
-template <class F, class... Args>
-void RunHook(const F& hook, Args&&... args) {
-    if (hook) hook(std::forward<Args>(args)...);
 }
 
 // Plays the record flat through the audio manager, when it has a clip and there is a manager.

@@ -1,5 +1,7 @@
 #include "game/ingame_ui/WalkChallengeHUD.h"
 
+#include <optional>
+
 #include "engine/content/TypeRegistry.h"
 #include "game/core/GameManager.h"
 
@@ -19,7 +21,8 @@ void WalkChallengeHUD::SetActive() {
 void WalkChallengeHUD::OnUpdate() {
     quill::Text* text = m_timeText.Get();
     const GameManager* gm = GameManager::Instance.Get();
-    if (text && gm && FormatTime) text->SetText(FormatTime(gm->PlayTimer));
+    if (!text || !gm) return;
+    if (std::optional<std::string> formatted = FormatTime.Call(gm->PlayTimer)) text->SetText(*formatted);
 }
 
 }  // namespace game

@@ -50,7 +50,7 @@ void Collectible::Collect() {
             break;
         case Type::SugarCube:
             ResourceManager::AddSC(1);
-            if (CollectSCHook) CollectSCHook();
+            CollectSCHook.Call();
             break;
     }
 

@@ -4,9 +4,8 @@
 // that does not play on awake.
 #pragma once
 
-#include <functional>
-
 #include "engine/core/Component.h"
+#include "engine/core/Hook.h"
 #include "engine/physics/ContactReceiver.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/audio/AudioClipDataList.h"
@@ -20,8 +19,8 @@ public:
     enum class Type : int { SugarCube = 0, Snail = 1 };
 
     // The in-level UI's answer to a sugar cube picked up (its currency display shows the cube coming in). The
-    // level's UI manager sets it while it exists; empty, a pickup only fills the wallet.
-    static inline std::function<void()> CollectSCHook;
+    // level's UI manager binds it while it exists; unbound, a pickup only fills the wallet.
+    static inline quill::Hook<void()> CollectSCHook;
 
     Type m_type = Type::SugarCube;
     quill::Ref<quill::ParticleSystem> m_collectParticle;

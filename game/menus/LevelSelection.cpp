@@ -48,20 +48,15 @@ void LevelSelection::OnEnable() {
         m_dragStarted = pager->OnDragStarted.Subscribe(this, &LevelSelection::HideArrows);
         m_dragFinished = pager->OnDragFinished.Subscribe(this, &LevelSelection::DelayedUpdateArrows);
     }
-    quill::Ref<LevelSelection> self(this);
-    MenuHooks::HideLevelSelectionArrows = [self] {
-        if (LevelSelection* s = self.Get()) s->HideArrows();
-    };
-    MenuHooks::UpdateLevelSelectionArrows = [self] {
-        if (LevelSelection* s = self.Get()) s->UpdateArrows();
-    };
+    m_hideArrowsHook = MenuHooks::HideLevelSelectionArrows.Bind(this, &LevelSelection::HideArrows);
+    m_updateArrowsHook = MenuHooks::UpdateLevelSelectionArrows.Bind(this, &LevelSelection::UpdateArrows);
 }
 
 void LevelSelection::OnDisable() {
     m_dragStarted.Disconnect();
     m_dragFinished.Disconnect();
-    MenuHooks::HideLevelSelectionArrows = nullptr;
-    MenuHooks::UpdateLevelSelectionArrows = nullptr;
+    m_hideArrowsHook.Disconnect();
+    m_updateArrowsHook.Disconnect();
 }
 
 void LevelSelection::OnFirstFrame() {
@@ -195,7 +190,7 @@ void LevelSelection::SetScrollRectEnabled(bool enabled) {
 }
 
 void LevelSelection::CLICK_YINSIBTUTTON() {
-    if (AdsManagerInfo* bridge = AdsManagerInfo::Instance) bridge->Click_Yinsi([] {});
+    if (AdsManagerInfo* bridge = AdsManagerInfo::Instance.Get()) bridge->Click_Yinsi([] {});
 }
 
 }  // namespace game

@@ -25,7 +25,7 @@ public:
     // A level detail view is open (cleared when a map is created).
     static inline bool InPrewarm = false;
     // Set at level completion: the next level was unlocked before this play, so no unlock is shown.
-    static inline bool NextLevelWasUnlockedAlready = false;
+    static inline bool& NextLevelWasUnlockedAlready = MenuHooks::NextLevelWasUnlockedAlready;
     // Set when the player leaves a level without completing it: the map then opens without scrolling.
     static inline bool& ReturningWithoutCompletion = MenuHooks::ReturningWithoutCompletion;
 
@@ -76,6 +76,8 @@ private:
     quill::RoutineHandle m_startRoutine{};
     quill::Connection m_dragStarted;
     quill::Connection m_dragFinished;
+    quill::Connection m_hideArrowsHook;
+    quill::Connection m_updateArrowsHook;
 };
 
 }  // namespace game

@@ -55,21 +55,11 @@ const bool kRegistered = quill::TypeRegistry::Register<MainMenu>("MainMenu", [](
     t.Operation("SignOutGooglePlay", &MainMenu::SignOutGooglePlay);
 });
 
-// The level state machine's completion reaches the map through these, whether or not a menu is loaded.
-const bool kHooks = (MainMenu::RegisterHooks(), true);
-
 float SmoothStep(float t) {
     t = std::clamp(t, 0.0f, 1.0f);
     return t * t * (3.0f - 2.0f * t);
 }
 }  // namespace
-
-void MainMenu::RegisterHooks() {
-    MenuHooks::SetNextLevel = [](const LevelDefinition* next) { MainMenu::NextLevel = next; };
-    MenuHooks::SetNextLevelWasUnlockedAlready = [](bool already) {
-        LevelSelection::NextLevelWasUnlockedAlready = already;
-    };
-}
 
 int MainMenu::ScaledDragThreshold(int pixels, float dpi) {
     return std::max(pixels, static_cast<int>(static_cast<float>(pixels) * dpi / 160.0f));
@@ -78,20 +68,15 @@ int MainMenu::ScaledDragThreshold(int pixels, float dpi) {
 void MainMenu::OnEnable() {
     m_characterPageClosed = MenuHooks::OnCharacterSelectionPageClosed.Subscribe(this, &MainMenu::CloseCharacterSelection);
     m_crossPromoInitialized = MenuSeams::OnCrossPromotionInitialized.Subscribe(this, &MainMenu::ShowCrossPromo);
-    quill::Ref<MainMenu> self(this);
-    MenuHooks::ShowMainPage = [self](bool showHud) {
-        if (MainMenu* menu = self.Get()) menu->ShowMainPage(showHud);
-    };
-    PimbraRewardUI::PlayMenuSCParticle = [self] {
-        if (MainMenu* menu = self.Get()) menu->PlaySCParticle();
-    };
+    m_showMainPageHook = MenuHooks::ShowMainPage.Bind(this, &MainMenu::ShowMainPage);
+    m_scParticleHook = PimbraRewardUI::PlayMenuSCParticle.Bind(this, &MainMenu::PlaySCParticle);
 }
 
 void MainMenu::OnDisable() {
     m_characterPageClosed.Disconnect();
     m_crossPromoInitialized.Disconnect();
-    MenuHooks::ShowMainPage = nullptr;
-    PimbraRewardUI::PlayMenuSCParticle = nullptr;
+    m_showMainPageHook.Disconnect();
+    m_scParticleHook.Disconnect();
 }
 
 void MainMenu::OnFirstFrame() {
@@ -105,7 +90,7 @@ void MainMenu::OnFirstFrame() {
     m_mainCam = GetGameObject().GetComponent<quill::Camera>();
     m_popupManager = GetGameObject().GetComponent<PopupManager>();
     if (!m_popupManager) quill::Log::Error("Couldn't find Popup Manager!");
-    if (MenuSeams::InitializeSpinnerPage) MenuSeams::InitializeSpinnerPage();
+    MenuSeams::InitializeSpinnerPage.Call();
 }
 
 void MainMenu::OnUpdate() {
@@ -151,8 +136,8 @@ void MainMenu::PressedBackButton() {
 }
 
 bool MainMenu::CheckOpenMenus() const {
-    if (MenuHooks::IsCharacterSelectionPageActive && MenuHooks::IsCharacterSelectionPageActive()) return false;
-    if (MenuSeams::IsSpinnerPageContentShown && MenuSeams::IsSpinnerPageContentShown()) return false;
+    if (MenuHooks::IsCharacterSelectionPageActive.Call().value_or(false)) return false;
+    if (MenuSeams::IsSpinnerPageContentShown.Call().value_or(false)) return false;
     if (const CurrencyStorePage* store = CurrencyStorePage::Instance.Get(); store && store->IsOpen()) return false;
     for (const quill::Ref<quill::GameObject>& panel : m_blockingPanels)
         if (const quill::GameObject* p = panel.Get(); p && p->ActiveInHierarchy()) return false;
@@ -197,7 +182,7 @@ void MainMenu::OpenCharacterSelection() {
     AdManager::ShowInterstitial("game", "打开皮肤界面-------------");
     SetCamerasEnabled(false);
     quill::RenderSettings::Current().fog = false;
-    if (MenuHooks::OpenCharacterSelectionPage) MenuHooks::OpenCharacterSelectionPage();
+    MenuHooks::OpenCharacterSelectionPage.Call();
 }
 
 void MainMenu::CloseCharacterSelection() {
@@ -215,11 +200,11 @@ void MainMenu::PlaySCParticle() {
 }
 
 void MainMenu::SignInGooglePlay() {
-    if (MenuSeams::SignInGameService) MenuSeams::SignInGameService();
+    MenuSeams::SignInGameService.Call();
 }
 
 void MainMenu::SignOutGooglePlay() {
-    if (MenuSeams::SignOutGameService) MenuSeams::SignOutGameService();
+    MenuSeams::SignOutGameService.Call();
 }
 
 }  // namespace game

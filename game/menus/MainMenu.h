@@ -12,6 +12,7 @@
 #include "engine/core/Routine.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
+#include "game/core/LevelHooks.h"
 #include "game/core/SingletonBehaviour.h"
 
 namespace game {
@@ -28,12 +29,8 @@ public:
     MainMenu() { m_dontDestroyOnLoad = false; }
 
     // The level unlocked by the last completed walking level (nullptr: none), set at level completion.
-    static inline const LevelDefinition* NextLevel = nullptr;
+    static inline const LevelDefinition*& NextLevel = MenuHooks::NextLevel;
     static inline quill::Event<> OnBack;
-
-    // Points the level state machine's completion at NextLevel and LevelSelection::NextLevelWasUnlockedAlready.
-    // Runs at start-up; tests that replace the hooks call it again.
-    static void RegisterHooks();
 
     quill::Ref<::game::MainPage> MainPage;
     quill::Ref<::game::LevelSelection> LevelSelection;
@@ -94,6 +91,8 @@ private:
     quill::RoutineHandle m_backdropRoutine{};
     quill::Connection m_characterPageClosed;
     quill::Connection m_crossPromoInitialized;
+    quill::Connection m_showMainPageHook;
+    quill::Connection m_scParticleHook;
 };
 
 }  // namespace game

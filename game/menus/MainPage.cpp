@@ -44,10 +44,10 @@ void MainPage::OnFirstFrame() {
 
 void MainPage::RefreshPageButtons() {
     const MainMenu* menu = MainMenu::Instance.Get();
-    SetShown(m_buttonCharacter, static_cast<bool>(MenuHooks::OpenCharacterSelectionPage));
-    SetShown(m_buttonSpinner, static_cast<bool>(MenuSeams::OpenSpinnerPage));
+    SetShown(m_buttonCharacter, MenuHooks::OpenCharacterSelectionPage.IsBound());
+    SetShown(m_buttonSpinner, MenuSeams::OpenSpinnerPage.IsBound());
     SetShown(m_buttonSettings, menu && menu->settingsPopup);
-    if (!MenuSeams::OpenRacingMenuPage) SetShown(m_buttonRacing, false);
+    if (!MenuSeams::OpenRacingMenuPage.IsBound()) SetShown(m_buttonRacing, false);
 }
 
 void MainPage::ShowButtons() {
@@ -58,15 +58,15 @@ void MainPage::ShowButtons() {
 void MainPage::HideButtons() { PlayClip(m_bottomButtonsAnimator.Get(), m_animBottomButtonsDisappear); }
 
 void MainPage::SetRacingButton(bool enabled) {
-    SetShown(m_buttonRacing, enabled && static_cast<bool>(MenuSeams::OpenRacingMenuPage));
+    SetShown(m_buttonRacing, enabled && MenuSeams::OpenRacingMenuPage.IsBound());
 }
 
 void MainPage::OpenSpinner() {
-    if (MenuSeams::OpenSpinnerPage) MenuSeams::OpenSpinnerPage();
+    MenuSeams::OpenSpinnerPage.Call();
 }
 
 void MainPage::OpenRacing() {
-    if (MenuSeams::OpenRacingMenuPage) MenuSeams::OpenRacingMenuPage();
+    MenuSeams::OpenRacingMenuPage.Call();
 }
 
 }  // namespace game

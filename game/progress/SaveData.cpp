@@ -4,7 +4,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/Preferences.h"
-#include "game/core/BootHooks.h"
 #include "game/core/Constants.h"
 #include "game/progress/CharacterLibrary.h"
 #include "game/progress/CharacterLibraryItem.h"
@@ -17,13 +16,6 @@ namespace game {
 namespace {
 
 quill::Preferences& Store() { return quill::Preferences::Current(); }
-
-// The boot flow calls the first-launch setup and the loading screen asks for the dash flag through these.
-const bool kBootHooks = [] {
-    BootHooks::UnlockFirstAssets = &SaveData::UnlockFirstAssets;
-    BootHooks::HasDashLevelCompleted = &SaveData::HasDashLevelCompleted;
-    return true;
-}();
 
 }  // namespace
 

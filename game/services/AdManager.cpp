@@ -40,7 +40,7 @@ void AdManager::ShowRewardedAd(AdPlacement placement) {
     quill::Log::Info("看视频获得奖励---------------------");
     const uint64_t request = ++s_request;
     s_pending = true;
-    AdsManagerInfo* bridge = AdsManagerInfo::Instance;
+    AdsManagerInfo* bridge = AdsManagerInfo::Instance.Get();
     if (!bridge || !bridge->m_isOpen) {
         // Nothing can play the video: the requester learns it now instead of waiting for a report that never comes.
         Answer(request, false);
@@ -101,7 +101,7 @@ bool AdManager::ShouldShowRewardedLevelEnd() {
 
 void AdManager::ShowInterstitial(const std::string& name, const std::string& logLine) {
     quill::Log::Info(logLine);
-    if (AdsManagerInfo* bridge = AdsManagerInfo::Instance) bridge->AddInsertScreenAds([] {}, name);
+    if (AdsManagerInfo* bridge = AdsManagerInfo::Instance.Get()) bridge->AddInsertScreenAds([] {}, name);
 }
 
 }  // namespace game

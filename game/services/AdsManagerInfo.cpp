@@ -51,8 +51,8 @@ void AdsManagerInfo::OnCreate() {
 }
 
 void AdsManagerInfo::OnDestroyed() {
-    if (Instance != this) return;  // a later bridge owns the binding now
-    Instance = nullptr;
+    if (Instance.Get() != this) return;  // a later bridge owns the binding now
+    Instance.Reset();
     if (m_listener)
         if (quill::NativeAdHost* host = quill::NativeAdHost::Of(GetRuntime())) host->setListener(nullptr);
 }
@@ -104,7 +104,8 @@ void AdsManagerInfo::AddInsertScreenAds(Callback onSuccessful, const std::string
         return;
     }
     if (name != "game" || !Const::table_screen) return;
-    int tate = DrawPercent ? DrawPercent() : quill::Random::Range(0, 100);
+    const std::optional<int> drawn = DrawPercent.Call();
+    const int tate = drawn ? *drawn : quill::Random::Range(0, 100);
     quill::Log::Info("tate =========" + std::to_string(tate));
     quill::Log::Info(std::string("Const.table_screen =========") + (Const::table_screen ? "True" : "False"));
     if (tate <= Const::table_screen_rate) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Hook.h"
 #include "engine/core/Routine.h"
 
 namespace game {
@@ -22,10 +23,10 @@ public:
     using Callback = std::function<void()>;
     static constexpr size_t kMaxMessageBytes = 64 * 1024;
 
-    // The last bridge created (null once it is gone).
-    static inline AdsManagerInfo* Instance = nullptr;
-    // The draw of a game-triggered interstitial, 0..99 (tests replace it; default quill::Random).
-    static inline std::function<int()> DrawPercent;
+    // The last bridge created (empty once it is gone).
+    static inline quill::Ref<AdsManagerInfo> Instance;
+    // The draw of a game-triggered interstitial, 0..99 (tests bind it; unbound, quill::Random draws).
+    static inline quill::Hook<int()> DrawPercent;
 
     // Designer: when false the bridge never binds and every command does nothing.
     bool m_isOpen = true;

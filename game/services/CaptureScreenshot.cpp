@@ -44,7 +44,7 @@ quill::Routine CaptureScreenshot::Capture() {
     if (shot.Empty() && area.side > 0) quill::Log::Warning("Screenshot: the screen could not be read back; the picture stays black");
     Screenshot->WritePixels(0, 0, shot.Width(), shot.Height(), shot.Rgba());
 
-    if (IngameUIHooks::SetScreenshot) IngameUIHooks::SetScreenshot(*Screenshot);
+    IngameUIHooks::SetScreenshot.Call(*Screenshot);
     Save();
 }
 

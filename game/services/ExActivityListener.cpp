@@ -7,7 +7,7 @@ namespace game {
 
 void ExActivityListener::sendToMerrow(const std::string& message) {
     quill::Log::Info("==============" + AdsManagerInfo::Excerpt(message));
-    if (AdsManagerInfo* bridge = AdsManagerInfo::Instance) bridge->ReceiveJavaMessage(message);
+    if (AdsManagerInfo* bridge = AdsManagerInfo::Instance.Get()) bridge->ReceiveJavaMessage(message);
     else quill::Log::Warning("Native message dropped: no ad bridge exists");
 }
 

@@ -62,7 +62,7 @@ void PimbraRewardUI::Collect() {
     // Closed before paying: a second tap during the disappear animation pays nothing.
     m_isOpen = false;
     ResourceManager::AddSC(m_sugarAmount);
-    if (PlayMenuSCParticle) PlayMenuSCParticle();
+    PlayMenuSCParticle.Call();
     if (quill::Time::TimeScale() > 0 && GetGameObject().ActiveInHierarchy()) {
         StopRoutine(m_closing);
         m_closing = StartRoutine(CloseRoutine());

@@ -3,11 +3,10 @@
 // bound to UI events. Expects its content child, a text for the amount and an animation component for the clips.
 #pragma once
 
-#include <functional>
-
 #include "engine/animation/Animation.h"
 #include "engine/content/AssetRef.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Hook.h"
 #include "engine/core/Routine.h"
 #include "engine/ui/Text.h"
 #include "game/core/SingletonBehaviour.h"
@@ -20,8 +19,8 @@ public:
     static constexpr int kMaxAmount = 100000;
 
     // Called when a reward is collected while a main menu exists: the menu plays its currency effect. The menu
-    // sets it while it exists.
-    static inline std::function<void()> PlayMenuSCParticle;
+    // binds it while it exists.
+    static inline quill::Hook<void()> PlayMenuSCParticle;
 
     quill::Ref<quill::Text> m_sugarAmountText;
     int m_sugarAmount = 0;

@@ -34,17 +34,13 @@ protected:
             BuildCameraLevel();
             if (m_more) m_more();
         };
-        CameraManager::StartSequenceSource = [this]() -> CameraEventSequence* { return m_intro.Get(); };
-        IngameUIHooks::StartCutscene = [this](bool letterbox) { barsIn.push_back(letterbox); };
-        IngameUIHooks::EndCutscene = [this](bool letterbox) { barsOut.push_back(letterbox); };
-        IngameUIHooks::OnStartPrewarm = [this] { ++prewarms; };
+        m_introSource = CameraManager::StartSequenceSource.Bind([this]() -> CameraEventSequence* { return m_intro.Get(); });
+        m_hooks.push_back(IngameUIHooks::StartCutscene.Bind([this](bool letterbox) { barsIn.push_back(letterbox); }));
+        m_hooks.push_back(IngameUIHooks::EndCutscene.Bind([this](bool letterbox) { barsOut.push_back(letterbox); }));
+        m_hooks.push_back(IngameUIHooks::OnStartPrewarm.Bind([this] { ++prewarms; }));
     }
     ~CameraFixture() override {
         runtime.reset();
-        CameraManager::StartSequenceSource = {};
-        IngameUIHooks::StartCutscene = {};
-        IngameUIHooks::EndCutscene = {};
-        IngameUIHooks::OnStartPrewarm = {};
     }
 
     // Loads the level and runs its first frame (the introduction starts in it).
@@ -96,6 +92,9 @@ protected:
     quill::Ref<CameraEventSequence> m_intro;
     std::vector<bool> barsIn, barsOut;
     int prewarms = 0;
+    // The fixture's hook bindings (the introduction source can be unbound by a test).
+    quill::Connection m_introSource;
+    std::vector<quill::Connection> m_hooks;
 
 private:
     void BuildCameraLevel() {

@@ -361,7 +361,7 @@ TEST_F(CameraManagerTest, AnEventIndexPastTheEndLogsAndGivesTheCamerasPose) {
 }
 
 TEST_F(CameraManagerTest, ALevelWithoutAnIntroductionStillReachesTheFirstTouch) {
-    CameraManager::StartSequenceSource = {};
+    m_introSource.Disconnect();
     LoadLevel();
     Step(1, kDt);
     EXPECT_EQ(Manager()->GameState, GameState::WaitingForStart);

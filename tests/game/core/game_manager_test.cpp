@@ -18,15 +18,10 @@ namespace {
 
 class GameManagerTest : public WalkerFixture {
 protected:
-    // The tests listen on hooks that the menus fill for the whole program: put them back afterwards.
     ~GameManagerTest() override {
-        MenuHooks::SetNextLevel = m_savedSetNextLevel;
-        IngameUIHooks::SetFinalRacingStats = m_savedFinalRacingStats;
         GameManager::Paused = false;
         quill::Time::SetTimeScale(1.0);
     }
-    decltype(MenuHooks::SetNextLevel) m_savedSetNextLevel = MenuHooks::SetNextLevel;
-    decltype(IngameUIHooks::SetFinalRacingStats) m_savedFinalRacingStats = IngameUIHooks::SetFinalRacingStats;
 
     void PressKey(const std::string& key) {
         Input().Queue(quill::InputEvent::KeyDown(key));
@@ -116,10 +111,10 @@ TEST_F(GameManagerTest, CompletingUnlocksTheNextLevelAndStoresTheDashFlagFromInd
         Prefs().DeleteAll();
         GameManager::CurrentLevel = LevelDefinitions::GetLevelDefinitionByLevelName(c.scene);
         ASSERT_NE(GameManager::CurrentLevel, nullptr) << c.scene;
-        const LevelDefinition* told = reinterpret_cast<const LevelDefinition*>(1);
-        MenuHooks::SetNextLevel = [&told](const LevelDefinition* next) { told = next; };
+        MenuHooks::NextLevel = reinterpret_cast<const LevelDefinition*>(1);  // overwritten by the completion
         Load();
         PressKey("Y");  // the developer shortcut completes the level
+        const LevelDefinition* told = MenuHooks::NextLevel;
         EXPECT_EQ(Manager()->GameState, GameState::LevelEnd) << c.scene;
         if (c.next) {
             ASSERT_NE(told, nullptr) << c.scene;
@@ -165,7 +160,8 @@ TEST_F(GameManagerTest, RacingRanksTheCarsAndTheFourthLapOfThreeEndsTheRace) {
         behind = quill::GameObject::Create("CarB")->AddComponent<StubCar>();
     };
     int rankTold = -1;
-    IngameUIHooks::SetFinalRacingStats = [&rankTold](float, int rank, int) { rankTold = rank; };
+    const quill::Connection statsHook =
+        IngameUIHooks::SetFinalRacingStats.Bind([&rankTold](float, int rank, int) { rankTold = rank; });
     Load();
     EXPECT_EQ(GameManager::GameMode, GameMode::Racing);
     player->progress = 5;

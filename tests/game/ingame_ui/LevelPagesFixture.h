@@ -49,7 +49,6 @@ protected:
         quill::Time::SetTimeScale(1.0);  // on the runtime, before it goes
         runtime.reset();
         AdManager::RemoveCallbacks();
-        CrossPromoHooks::OpenSquare = nullptr;
         MenuHooks::ReturningWithoutCompletion = false;
         GameManager::Paused = false;
         GameManager::CurrentLevel = nullptr;

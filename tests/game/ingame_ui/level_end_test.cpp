@@ -64,7 +64,7 @@ TEST_F(LevelEndTest, TheRewardedButtonShowsAtTheFifthLevelStartAndTheSquareIsAsk
     for (const Case& c : {Case{3, false, true, 4}, Case{4, true, false, 0}, Case{2, false, false, 3}}) {
         SCOPED_TRACE(c.startsBefore);
         int squares = 0;
-        CrossPromoHooks::OpenSquare = [&squares] { ++squares; };
+        const quill::Connection squareHook = CrossPromoHooks::OpenSquare.Bind([&squares] { ++squares; });
         GameManager::GameplaysSinceLastCrossPromoSquare = c.startsBefore;
         Load();
         StartPlay();

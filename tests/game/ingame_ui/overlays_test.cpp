@@ -185,7 +185,8 @@ TEST_F(OverlaysTest, TheWalkChallengeTimeShowsThePlayTimeOnceActivated) {
         hud->m_content = content;
         hud->m_timeText = quill::GameObject::Create("Time", &content->GetTransform())->AddComponent<quill::Text>();
     });
-    WalkChallengeHUD::FormatTime = [](float s) { return std::to_string(static_cast<int>(s * 100)); };
+    const quill::Connection format =
+        WalkChallengeHUD::FormatTime.Bind([](float s) { return std::to_string(static_cast<int>(s * 100)); });
     GameManager::Instance->PlayTimer = 83.456f;
     Step(1, kDt);
     EXPECT_FALSE(content->ActiveSelf());
@@ -194,7 +195,6 @@ TEST_F(OverlaysTest, TheWalkChallengeTimeShowsThePlayTimeOnceActivated) {
     GameManager::Instance->PlayTimer = 12.5f;
     Step(1, kDt);
     EXPECT_EQ(hud->m_timeText->GetText(), "1250");
-    WalkChallengeHUD::FormatTime = {};
 }
 
 }  // namespace

@@ -39,14 +39,14 @@ protected:
         GameManager::CurrentLevel = LevelDefinitions::LevelDefinitionsDict().Find("Ep001Level001");
         CharacterLibrary::SetCurrentCharacter(quill::TemplateRef("Character_Default"));
         // The introduction is the scene's "Intro" sequence.
-        CameraManager::StartSequenceSource = [this]() -> CameraEventSequence* {
+        m_introSource = CameraManager::StartSequenceSource.Bind([this]() -> CameraEventSequence* {
             quill::GameObject* intro = runtime->FindObject("Intro");
             return intro ? intro->GetComponent<CameraEventSequence>() : nullptr;
-        };
+        });
     }
     ~Ep001Level001ContentTest() override {
         runtime.reset();
-        CameraManager::StartSequenceSource = {};
+        m_introSource.Disconnect();
         CharacterLibrary::SetCurrentCharacter(quill::TemplateRef());
         GameManager::CurrentLevel = nullptr;
         quill::InputState::SetCurrent(nullptr);
@@ -58,6 +58,7 @@ protected:
 
     std::unique_ptr<quill::ContentLibrary> m_content;
     quill::InputState m_input;
+    quill::Connection m_introSource;
 };
 
 TEST_F(Ep001Level001ContentTest, LoadsCleanlyAndNothingOfItOutlivesTheScene) {

@@ -24,10 +24,9 @@ protected:
     LevelGoalTest() {
         GameManager::CurrentLevel = LevelDefinitions::LevelDefinitionsDict().Find("Ep001Level001");
         m_extraScene = [this] { BuildGoal(); };
-        IngameUIHooks::OnLevelCompleted = [this] { ++m_completions; };
+        m_completedHook = IngameUIHooks::OnLevelCompleted.Bind([this] { ++m_completions; });
     }
     ~LevelGoalTest() override {
-        IngameUIHooks::OnLevelCompleted = nullptr;
         GameManager::CurrentLevel = nullptr;
     }
 
@@ -65,6 +64,7 @@ protected:
     quill::Ref<LevelGoal> m_goal;
     quill::Ref<AnimationEventProxy> m_proxy;
     int m_completions = 0;
+    quill::Connection m_completedHook;
 };
 
 TEST_F(LevelGoalTest, ExactlyOneFriendIsShownAndARestartMayShowAnother) {

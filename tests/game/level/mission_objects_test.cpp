@@ -47,7 +47,6 @@ protected:
         };
     }
     ~MissionObjectsTest() override {
-        Collectible::CollectSCHook = nullptr;
         GameManager::CurrentLevel = nullptr;
     }
 
@@ -336,7 +335,7 @@ TEST_F(MissionObjectsTest, ASugarCubeIsCountedAndGoneAndItsEffectRemovesItself) 
     quill::Ref<Collectible> cube;
     m_objects = [&] { cube = Spawn("Mission_SugarCube", {0, 0, 2.5f})->GetComponent<Collectible>(); };
     int shown = 0;
-    Collectible::CollectSCHook = [&] { ++shown; };
+    const quill::Connection shownHook = Collectible::CollectSCHook.Bind([&] { ++shown; });
     LoadAndSettle();
     ASSERT_TRUE(cube->m_missionStar) << "the open mission puts a star over the cube";
     const int before = ResourceManager::CurrentSCAmount();

@@ -33,7 +33,6 @@ protected:
         quill::Screen::Set(1080, 1920, 160.0f);
         m_input.SetTraced(false);
         quill::InputState::SetCurrent(&m_input);
-        MainMenu::RegisterHooks();  // other tests of this binary replace the completion hooks
         ResetMenuStatics();
         SaveData::SaveLevelLocked(Level("Ep001Level001"), false);
         SaveData::SaveEpisodeLocked(Episode(ID::KitchenI), false);
@@ -50,11 +49,6 @@ protected:
         LevelSelection::NextLevelWasUnlockedAlready = false;
         LevelSelection::ReturningWithoutCompletion = false;
         LevelSelection::InPrewarm = false;
-        MenuHooks::IsCharacterSelectionPageActive = nullptr;
-        MenuHooks::OpenCharacterSelectionPage = nullptr;
-        MenuSeams::OpenRacingMenuPage = nullptr;
-        MenuSeams::OpenSpinnerPage = nullptr;
-        MenuSeams::InitializeSpinnerPage = nullptr;
     }
 
     // Loads "MainMenu" and runs until the map's start routine has put the view on its saved page.
@@ -79,10 +73,10 @@ protected:
         GameManager::CurrentLevel = &Level(scene);
         const LevelDefinition* next = LevelDefinitions::GetNextLevel();
         if (next) {
-            MenuHooks::SetNextLevelWasUnlockedAlready(!SaveData::GetLevelSaveData(*next).Locked);
+            MenuHooks::NextLevelWasUnlockedAlready = !SaveData::GetLevelSaveData(*next).Locked;
             SaveData::SaveLevelLocked(*next, false);
         }
-        MenuHooks::SetNextLevel(next);
+        MenuHooks::NextLevel = next;
     }
 
     MainMenu* Menu() const { return MainMenu::Instance.Get(); }

@@ -126,7 +126,7 @@ TEST_F(LevelSelectionTest, TheOfferNeedsThePreviousEpisodeOpen) {
 }
 
 TEST_F(LevelSelectionTest, TheLastSelectedPageIsRestoredAndPagingSavesTheNewOne) {
-    MenuSeams::OpenRacingMenuPage = [] {};
+    const quill::Connection racingHook = MenuSeams::OpenRacingMenuPage.Bind([] {});
     SaveData::SaveLastSelectedEpisode(3);
     LoadMenu();
     EXPECT_EQ(CurrentPage(), 3);

@@ -57,7 +57,7 @@ TEST_F(MainMenuTest, TheBackKeyOpensTheQuitPopupUnlessAPageTakesIt) {
     ASSERT_TRUE(quit->ReadyToOpen());
 
     bool characterPageShown = true;
-    MenuHooks::IsCharacterSelectionPageActive = [&] { return characterPageShown; };
+    const quill::Connection pageHook = MenuHooks::IsCharacterSelectionPageActive.Bind([&] { return characterPageShown; });
     PressBack();
     EXPECT_FALSE(quit->IsShown());
 
@@ -85,9 +85,9 @@ TEST_F(MainMenuTest, ButtonsOfMissingPagesStayHiddenAndShowOnceThePagesExist) {
         EXPECT_FALSE(Shown(*b));
 
     int opened = 0;
-    MenuHooks::OpenCharacterSelectionPage = [&] { ++opened; };
-    MenuSeams::OpenSpinnerPage = [&] { opened += 10; };
-    MenuSeams::OpenRacingMenuPage = [&] { opened += 100; };
+    const quill::Connection hooks[] = {MenuHooks::OpenCharacterSelectionPage.Bind([&] { ++opened; }),
+                                       MenuSeams::OpenSpinnerPage.Bind([&] { opened += 10; }),
+                                       MenuSeams::OpenRacingMenuPage.Bind([&] { opened += 100; })};
     Menu()->ShowMainPage(true);
     EXPECT_TRUE(Shown(page->m_buttonCharacter));
     EXPECT_TRUE(Shown(page->m_buttonSpinner));
@@ -108,7 +108,7 @@ TEST_F(MainMenuTest, TheCharacterPageSwitchesTheMenuCamerasAndFogOffUntilItClose
     ASSERT_NE(backdrop, nullptr);
     quill::RenderSettings::Current().fog = true;
     bool opened = false;
-    MenuHooks::OpenCharacterSelectionPage = [&] { opened = true; };
+    const quill::Connection openHook = MenuHooks::OpenCharacterSelectionPage.Bind([&] { opened = true; });
     Menu()->OpenCharacterSelection();
     EXPECT_TRUE(opened);
     EXPECT_TRUE(Logged("打开皮肤界面-------------"));
@@ -163,11 +163,11 @@ TEST_F(MainMenuTest, TheCurrencyButtonOpensTheStoreAndItsCloseBringsTheButtonsBa
     EXPECT_TRUE(bottom->IsPlaying("Menu_BottomButtonsAppear"));
 
     // A granted reward sparkles on the counter.
-    ASSERT_TRUE(PimbraRewardUI::PlayMenuSCParticle);
-    PimbraRewardUI::PlayMenuSCParticle();
+    ASSERT_TRUE(PimbraRewardUI::PlayMenuSCParticle.IsBound());
+    PimbraRewardUI::PlayMenuSCParticle.Call();
     EXPECT_TRUE(Menu()->m_scParticle->IsPlaying());
     runtime.reset();
-    EXPECT_FALSE(PimbraRewardUI::PlayMenuSCParticle) << "the hook goes with the menu";
+    EXPECT_FALSE(PimbraRewardUI::PlayMenuSCParticle.IsBound()) << "the hook goes with the menu";
 }
 
 TEST_F(MainMenuTest, TheCrossPromotionInterstitialOpensOnlyWhenSwitchedOn) {

@@ -4,7 +4,6 @@
 #include <functional>
 
 #include "engine/content/ContentLibrary.h"
-#include "game/core/BootHooks.h"
 #include "game/progress/EpisodeDefinitions.h"
 #include "game/progress/PrefsX.h"
 #include "game/progress/ResourceManager.h"
@@ -169,10 +168,9 @@ protected:
     }
 };
 
-TEST_F(FirstLaunchTest, TheBootHookRunsTheSetupOfAFreshInstall) {
-    ASSERT_TRUE(BootHooks::UnlockFirstAssets) << "filled in by the save data";
+TEST_F(FirstLaunchTest, TheFirstLaunchSetupOfAFreshInstall) {
     CharacterLibrary::CurrentCharacter = quill::TemplateRef("Character_Sponge");
-    BootHooks::UnlockFirstAssets();
+    SaveData::UnlockFirstAssets();
     ExpectFreshInstall();
 }
 

@@ -170,7 +170,7 @@ TEST_F(AdFlowTest, WithoutAnOpenBridgeTheFailureHandlerRunsAtOnce) {
     runtime->LoadSceneNow("Level");
     runtime->Destroy(AdsManagerInfo::Instance->GetGameObject());  // no bridge at all
     Step();
-    ASSERT_EQ(AdsManagerInfo::Instance, nullptr);
+    ASSERT_EQ(AdsManagerInfo::Instance.Get(), nullptr);
     AdManager::ShowRewardedVideo(AdPlacement::Spin, [&] { ++rewarded; }, [&] { ++failed; });
     EXPECT_EQ(failed, 2);
     EXPECT_EQ(rewarded, 0);
@@ -202,7 +202,7 @@ TEST_F(AdFlowTest, TheManagerAndTheSettingsLiveThroughSceneLoads) {
     Step();
     EXPECT_NE(AdManager::Instance.Get(), nullptr);
     EXPECT_NE(CrossPromotion::Instance.Get(), nullptr);
-    EXPECT_NE(AdsManagerInfo::Instance, nullptr);
+    EXPECT_NE(AdsManagerInfo::Instance.Get(), nullptr);
 }
 
 TEST_F(AdFlowTest, TheShippedBootSceneKeepsTheAdServicesAndTheOfflineThresholds) {
@@ -434,9 +434,10 @@ TEST_F(PimbraRewardTest, PausedGameOpensAndClosesAtOnce) {
     EXPECT_EQ(animator->GetTransform().LocalScale(), quill::Vec3(1.0f));
     EXPECT_FALSE(animator->IsPlaying());
     int particles = 0;
-    PimbraRewardUI::PlayMenuSCParticle = [&] { ++particles; };
-    ui->Collect();
-    PimbraRewardUI::PlayMenuSCParticle = nullptr;
+    {
+        const quill::Connection particleHook = PimbraRewardUI::PlayMenuSCParticle.Bind([&] { ++particles; });
+        ui->Collect();
+    }
     EXPECT_FALSE(content->ActiveSelf());
     EXPECT_EQ(particles, 1);
     EXPECT_EQ(SaveData::GetSCAmount(), balance + 10);

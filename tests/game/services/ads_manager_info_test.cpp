@@ -27,12 +27,11 @@ protected:
         scenes.Add("Menu", [] { quill::GameObject::Create("Menu"); });
     }
     ~AdsBridgeTest() override {
-        AdsManagerInfo::DrawPercent = nullptr;
         Const::ResetSwitches();
     }
     AdsManagerInfo& Boot() {
         runtime->LoadSceneNow("Init");
-        return *AdsManagerInfo::Instance;
+        return *AdsManagerInfo::Instance.Get();
     }
     // A message from the native layer, delivered in the next frame.
     void Reply(const std::string& message) {
@@ -55,7 +54,7 @@ TEST_F(AdsBridgeTest, OneInitMessagePerBridgeAcrossSceneLoads) {
     ASSERT_EQ(Sent().size(), 2u);
     EXPECT_EQ(Sent()[0], R"({"cmd":"2","exit":"0"})");
     EXPECT_EQ(Sent()[1], R"({"cmd":"2","exit":"0"})");
-    EXPECT_NE(AdsManagerInfo::Instance, &bridge);
+    EXPECT_NE(AdsManagerInfo::Instance.Get(), &bridge);
     EXPECT_TRUE(Logged("==================================checkInit False"));
 }
 
@@ -133,7 +132,7 @@ TEST_F(AdsBridgeTest, InterstitialClosedRunsTheMatchingSlot) {
 TEST_F(AdsBridgeTest, GameInterstitialsFollowTheSwitchAndTheRate) {
     AdsManagerInfo& bridge = Boot();
     int draw = 0;
-    AdsManagerInfo::DrawPercent = [&] { return draw; };
+    quill::Connection drawHook = AdsManagerInfo::DrawPercent.Bind([&] { return draw; });
     const std::string interstitial = R"({"cmd":"7","name":"game"})";
     auto sentFor = [&](int d) {
         draw = d;
@@ -152,7 +151,7 @@ TEST_F(AdsBridgeTest, GameInterstitialsFollowTheSwitchAndTheRate) {
     EXPECT_EQ(Sent().size(), before);
 
     // The default draw is quill::Random's, over 0..99: about half of many requests go out.
-    AdsManagerInfo::DrawPercent = nullptr;
+    drawHook.Disconnect();
     before = Sent().size();
     for (int i = 0; i < 400; ++i) bridge.AddInsertScreenAds([] {}, "game");
     size_t out = Sent().size() - before;
@@ -218,7 +217,7 @@ TEST_F(AdsBridgeTest, NamedEntryPointsAndAClosedBridge) {
         auto* closed = quill::GameObject::Create("Closed")->AddComponent<AdsManagerInfo>();
         closed->m_isOpen = false;
     }
-    AdsManagerInfo& closed = *AdsManagerInfo::Instance;
+    AdsManagerInfo& closed = *AdsManagerInfo::Instance.Get();
     ASSERT_NE(&closed, &bridge);
     EXPECT_FALSE(host->HasListener());
     EXPECT_FALSE(closed.HasInit());

@@ -58,7 +58,7 @@ protected:
         SetHost(port);
         quill::NativeAdHost::Of(*runtime)->SetAutoReply(quill::AdReply::None);
         quill::GameObject::Create("AdsManagerInfo")->AddComponent<AdsManagerInfo>();
-        bridge = AdsManagerInfo::Instance;
+        bridge = AdsManagerInfo::Instance.Get();
         bridge->m_switchTimeoutSeconds = 0.2;
     }
     ~RequestServerTest() override {

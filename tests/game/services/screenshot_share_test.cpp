@@ -79,7 +79,7 @@ protected:
         quill::Application::SetPersistentDataPath(folder.string());
         quill::Screen::Set(1080, 1920, 440.0f);
         quill::ShareSheet::ClearLast();
-        IngameUIHooks::SetScreenshot = [this](const quill::PixelBuffer& picture) { shown.push_back(picture); };
+        m_screenshotHook = IngameUIHooks::SetScreenshot.Bind([this](const quill::PixelBuffer& picture) { shown.push_back(picture); });
         scenes.Add("Level", [this] {
             quill::GameObject* hub = quill::GameObject::Create("LevelUI");
             hub->AddComponent<CaptureScreenshot>();
@@ -88,7 +88,6 @@ protected:
         });
     }
     ~ScreenshotShareTest() override {
-        IngameUIHooks::SetScreenshot = nullptr;
         GameManager::CurrentLevel = nullptr;
         for (const char* name : {"leaderboard_KitchenScore", "leaderboard_None", "achievement_Toasty"})
             quill::PlatformSettings::SetOverride(name, std::nullopt);
@@ -112,6 +111,7 @@ protected:
     fs::path folder;
     ShareToServices* share = nullptr;
     std::vector<quill::PixelBuffer> shown;
+    quill::Connection m_screenshotHook;
     std::vector<std::array<int, 4>> reads;
 };
 
