@@ -106,4 +106,12 @@ void GameObject::OnParentChanged() {
     }
 }
 
+void SetActive(const Ref<GameObject>& object, bool active) {
+    if (GameObject* o = object.Get()) o->SetActive(active);
+}
+
+void SetActive(const std::vector<Ref<GameObject>>& objects, bool active) {
+    for (const Ref<GameObject>& o : objects) SetActive(o, active);
+}
+
 }  // namespace quill

@@ -127,4 +127,9 @@ private:
     std::vector<std::unique_ptr<Component>> m_components;
 };
 
+// Sets a referenced object active or inactive; an empty or freed handle is skipped.
+void SetActive(const Ref<GameObject>& object, bool active);
+// The same for every object of a list (designer lists of objects to show or hide together).
+void SetActive(const std::vector<Ref<GameObject>>& objects, bool active);
+
 }  // namespace quill

@@ -104,6 +104,11 @@ void RoutineHandle::Stop() {
     m_state.reset();
 }
 
+void RoutineSlot::Restart(Component& owner, Routine routine) {
+    Stop();
+    *this = owner.StartRoutine(std::move(routine));
+}
+
 RoutineScheduler::~RoutineScheduler() { StopAll(); }
 
 RoutineHandle RoutineScheduler::Start(Component& owner, Routine routine) {

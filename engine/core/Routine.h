@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -128,6 +129,19 @@ public:
 private:
     friend class RoutineScheduler;
     std::weak_ptr<detail::RoutineState> m_state;
+};
+
+// A handle that keeps at most one routine of its owner running: Restart stops the routine it holds (if any) and
+// starts the new one in its place, in one call.
+class RoutineSlot : public RoutineHandle {
+public:
+    RoutineSlot() = default;
+    RoutineSlot& operator=(RoutineHandle handle) {
+        RoutineHandle::operator=(std::move(handle));
+        return *this;
+    }
+    // Starts through Component::StartRoutine: on an inactive owner nothing starts (and the slot is empty).
+    void Restart(Component& owner, Routine routine);
 };
 
 // Owns every started routine of one runtime and resumes them at their points of the frame.

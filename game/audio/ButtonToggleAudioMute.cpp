@@ -38,10 +38,10 @@ void ButtonToggleAudioMute::Mute() {
 }
 
 void ButtonToggleAudioMute::UpdateVisuals() {
-    if (quill::GameObject* on = m_contentEnabled.Get()) on->SetActive(false);
-    if (quill::GameObject* off = m_contentDisabled.Get()) off->SetActive(false);
+    quill::SetActive(m_contentEnabled, false);
+    quill::SetActive(m_contentDisabled, false);
     bool muted = m_type == Type::Music ? SaveData::IsMusicMuted() : SaveData::IsSFXMuted();
-    if (quill::GameObject* shown = (muted ? m_contentDisabled : m_contentEnabled).Get()) shown->SetActive(true);
+    quill::SetActive(muted ? m_contentDisabled : m_contentEnabled, true);
 }
 
 }  // namespace game

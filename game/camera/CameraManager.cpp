@@ -151,8 +151,7 @@ void CameraManager::OnUpdate() {
     }
 
     m_shakeTimer += Dt();
-    const GameManager* gm = GameManager::Instance.Get();
-    const GameState state = gm ? gm->GameState : GameState::Ingame;
+    const GameState state = GameManager::CurrentState();
     if (state != GameState::LevelEnd && state != GameState::WaitingForRevive) {
         if (state == GameState::InCutscene) {
             if (quill::Input::PointerWentDown() && m_cutsceneSkippable && m_cutsceneSkipTimer >= kSkipAfter &&

@@ -29,8 +29,7 @@ void Character::InitializeIngame() {
 void Character::InitializeMenu() { SetShadowProjectorVisibility(false); }
 
 void Character::SetShadowProjectorVisibility(bool visible) {
-    for (const auto& ref : m_shadowProjectors)
-        if (quill::GameObject* projector = ref.Get()) projector->SetActive(visible);
+    quill::SetActive(m_shadowProjectors, visible);
 }
 
 }  // namespace game

@@ -52,12 +52,6 @@ const bool kRegistered = [] {
     });
 }();
 
-bool IsWalking() { return GameManager::GameMode == GameMode::Walking; }
-
-GameState CurrentState() {
-    const GameManager* gm = GameManager::Instance.Get();
-    return gm ? gm->GameState : GameState::WaitingForStart;
-}
 
 void Report(AchievementID::ID id) { ReportAchievement::DoReport(id); }
 
@@ -121,7 +115,7 @@ void PlayerCharacter::Initialize() {
         m_colliders.emplace_back(c);
     }
 
-    if (!IsWalking()) {
+    if (GameManager::IsRacing()) {
         // The racing scene's walker is a bystander: no physics of its own.
         if (quill::Rigidbody* rb = m_rb.Get()) GetRuntime().Destroy(*rb);
         for (auto& c : m_colliders)
@@ -162,7 +156,7 @@ void PlayerCharacter::OnGameStart() { RotationSpeed = m_initialRotationSpeed; }
 // --- walking ------------------------------------------------------------------------------------------------
 
 void PlayerCharacter::OnUpdate() {
-    if (IsWalking() && GameManager::Instance.Get()) WalkingFrame();
+    if (!GameManager::IsRacing() && GameManager::Instance.Get()) WalkingFrame();
 }
 
 void PlayerCharacter::SetCollidersEnabled(bool enabled) {
@@ -178,7 +172,7 @@ void PlayerCharacter::WalkingFrame() {
     m_canDoSpecial = SpecialCooldownTimer >= m_specialCooldown;
 
     CharacterAnimController* anim = m_animController.Get();
-    switch (CurrentState()) {
+    switch (GameManager::CurrentState()) {
     case GameState::InCutscene:
     case GameState::WaitingForStart:
         if (anim) anim->PlayIdle();
@@ -237,7 +231,7 @@ void PlayerCharacter::WalkHopTimerUpdate() {
 }
 
 void PlayerCharacter::OnInputDelayedDown() {
-    if (InSpecial || !IsWalking()) return;
+    if (InSpecial || GameManager::IsRacing()) return;
     // The tap check only touches the speed the next walking frame uses, so it may run first: the step's
     // trace then shows the speed the switch leads to.
     RunTapCheck();
@@ -245,7 +239,7 @@ void PlayerCharacter::OnInputDelayedDown() {
 }
 
 void PlayerCharacter::OnInputUp() {
-    if (InSpecial || !IsWalking()) return;
+    if (InSpecial || GameManager::IsRacing()) return;
     // The tap check only touches the speed the next walking frame uses, so it may run first: the step's
     // trace then shows the speed the switch leads to.
     RunTapCheck();
@@ -253,7 +247,7 @@ void PlayerCharacter::OnInputUp() {
 }
 
 void PlayerCharacter::SwitchLeg(bool) {
-    if (CurrentState() != GameState::Ingame) return;
+    if (!GameManager::IsPlaying()) return;
     LegPivotPoint* planted = m_currentLeg.Get() == m_legLeft.Get() ? m_legRight.Get() : m_legLeft.Get();
     if (!planted) return;
     m_currentLeg = planted;
@@ -294,8 +288,7 @@ void PlayerCharacter::UpdateParentingGround() {
 }
 
 void PlayerCharacter::StartHop() {
-    StopRoutine(m_hopRoutine);
-    m_hopRoutine = StartRoutine(HopSequence());
+    m_hopRoutine.Restart(*this, HopSequence());
 }
 
 quill::Routine PlayerCharacter::HopSequence() {
@@ -311,7 +304,7 @@ quill::Routine PlayerCharacter::HopSequence() {
 // --- dash and forced moves ----------------------------------------------------------------------------------
 
 void PlayerCharacter::OnSwipe(quill::Vec3 input) {
-    if (!IsWalking() || !m_canDoSpecial || CurrentState() != GameState::Ingame) return;
+    if (GameManager::IsRacing() || !m_canDoSpecial || !GameManager::IsPlaying()) return;
     const quill::Vec3 drag = -input;
     float heading = glm::degrees(std::atan2(drag.x, drag.y));
     if (const quill::Camera* camera = quill::Camera::Main())
@@ -384,7 +377,7 @@ void PlayerCharacter::SetPositionExternally(quill::Vec3 pos) {
 }
 
 void PlayerCharacter::StartCarry(CarriableObject* obj) {
-    if (CurrentState() != GameState::Ingame) return;
+    if (!GameManager::IsPlaying()) return;
     CarryObject = obj;
     IsCarryingObject = true;
 }
@@ -413,7 +406,7 @@ void PlayerCharacter::SaveRevivePoint(bool forced) {
 
 void PlayerCharacter::Die(DeathCause cause) {
     quill::Transform& self = GetGameObject().GetTransform();
-    if (IsWalking()) self.SetParent(nullptr, true);
+    if (!GameManager::IsRacing()) self.SetParent(nullptr, true);
     StopRoutine(m_forceMoveRoutine);
     m_beingForceMoved = false;
     InSpecial = false;

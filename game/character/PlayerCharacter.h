@@ -145,7 +145,7 @@ private:
     quill::Vec3 m_targetPosition{0.0f};
     quill::Vec3 m_revivePoint{0.0f};
     quill::Quat m_reviveRotation{1, 0, 0, 0};
-    quill::RoutineHandle m_hopRoutine{};
+    quill::RoutineSlot m_hopRoutine{};
     quill::RoutineHandle m_forceMoveRoutine{};
     std::vector<quill::Connection> m_inputConnections;
 };

@@ -13,7 +13,7 @@ const bool kRegistered = quill::TypeRegistry::Register<PlayerTrail>("PlayerTrail
 
 void PlayerTrail::OnFirstFrame() {
     PlayerCharacter* player = PlayerCharacter::Instance.Get();
-    if (!player || GameManager::GameMode != GameMode::Walking) return;
+    if (!player || GameManager::IsRacing()) return;
     FollowTarget* follow = GetGameObject().AddComponent<FollowTarget>();
     follow->m_speed = kFollowSpeed;
     follow->m_target = &player->GetGameObject();

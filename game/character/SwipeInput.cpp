@@ -23,8 +23,7 @@ void SwipeInput::OnUpdate() {
     const bool pressed = quill::Input::PointerHeld();
     if (pressed && !wasDown) {
         m_lastPos = quill::Input::PointerPosition();
-        StopRoutine(m_swipeRoutine);
-        m_swipeRoutine = StartRoutine(CheckSwipe());
+        m_swipeRoutine.Restart(*this, CheckSwipe());
     } else if (!pressed && wasDown) {
         StopRoutine(m_swipeRoutine);
     }

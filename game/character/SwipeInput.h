@@ -30,7 +30,7 @@ protected:
 
 private:
     quill::Routine CheckSwipe();
-    quill::RoutineHandle m_swipeRoutine;
+    quill::RoutineSlot m_swipeRoutine;
 };
 
 }  // namespace game

@@ -65,8 +65,8 @@ void AnimationEventProxy::OnDisable() { m_reviveConnection.Disconnect(); }
 
 void AnimationEventProxy::OnRevive() {
     if (!m_rewindOnRevive) return;
-    SetAllActive(m_hideObjects, true);
-    SetAllActive(m_showObjects, false);
+    quill::SetActive(m_hideObjects, true);
+    quill::SetActive(m_showObjects, false);
 }
 
 void AnimationEventProxy::ReportMissionProgress() {
@@ -74,8 +74,8 @@ void AnimationEventProxy::ReportMissionProgress() {
         missions->ReportProgress(MissionDefinition(m_missionType, m_missionSubType, m_missionCount, 1.0f), 1);
 }
 
-void AnimationEventProxy::HideObjects() { SetAllActive(m_hideObjects, false); }
-void AnimationEventProxy::ShowObjects() { SetAllActive(m_showObjects, true); }
+void AnimationEventProxy::HideObjects() { quill::SetActive(m_hideObjects, false); }
+void AnimationEventProxy::ShowObjects() { quill::SetActive(m_showObjects, true); }
 
 void AnimationEventProxy::PlayParticles() { PlayAll(m_playParticles); }
 void AnimationEventProxy::StopParticles() { StopAll(m_stopParticles); }

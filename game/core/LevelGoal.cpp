@@ -58,9 +58,9 @@ void LevelGoal::OnFirstFrame() {
     for (const auto& b : m_physicObjects)
         if (quill::Rigidbody* body = b.Get()) body->SetKinematic(true);
     if (m_friends.empty()) return;
-    SetAllActive(m_friends, false);
+    quill::SetActive(m_friends, false);
     const int chosen = quill::Random::Range(0, static_cast<int>(m_friends.size()));
-    if (quill::GameObject* friendObject = m_friends[static_cast<size_t>(chosen)].Get()) friendObject->SetActive(true);
+    quill::SetActive(m_friends[static_cast<size_t>(chosen)], true);
 }
 
 void LevelGoal::Trigger() {
@@ -88,7 +88,7 @@ quill::Routine LevelGoal::FinishAfterDelay() {
 
 void LevelGoal::FinishLevel() {
     if (quill::Animation* win = m_goalWinAnimation.Get()) win->Play();
-    if (quill::GameObject* hearts = m_heartParticles.Get()) hearts->SetActive(true);
+    quill::SetActive(m_heartParticles, true);
     if (MissionManager* missions = MissionManager::Instance.Get())
         missions->ReportProgress(MissionDefinition(MissionType::FinishLevel, MissionSubType::None, 0, 1.0f), 1);
     // The completion does not look at the state: a death during the wait still ends in a completed level.

@@ -31,8 +31,8 @@ void CurrencyStorePage::OnFirstFrame() {
     SetCameraEnabled(false);
     GetTransform().Translate(quill::Vec3(0.0f, kLift, 0.0f));
     if (quill::Text* label = m_adSCText.Get()) label->SetText(std::to_string(Constants::SCRewardedAd));
-    SetShown(m_content, false);
-    SetShown(m_storeContent, false);
+    quill::SetActive(m_content, false);
+    quill::SetActive(m_storeContent, false);
 }
 
 void CurrencyStorePage::SetCameraEnabled(bool enabled) {
@@ -46,16 +46,16 @@ bool CurrencyStorePage::IsOpen() const {
 
 void CurrencyStorePage::OpenStore() {
     SetCameraEnabled(true);
-    SetShown(m_content, true);
-    SetShown(m_storeContent, true);
+    quill::SetActive(m_content, true);
+    quill::SetActive(m_storeContent, true);
     MenuHooks::HideLevelSelectionArrows.Call();
 }
 
 void CurrencyStorePage::Close() {
     MenuHooks::ShowMainPage.Call(false);
     SetCameraEnabled(false);
-    SetShown(m_content, false);
-    SetShown(m_storeContent, false);
+    quill::SetActive(m_content, false);
+    quill::SetActive(m_storeContent, false);
     MenuHooks::UpdateLevelSelectionArrows.Call();
 }
 

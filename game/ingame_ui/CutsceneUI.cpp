@@ -18,14 +18,13 @@ const bool kRegistered = quill::TypeRegistry::Register<CutsceneUI>("CutsceneUI",
 void CutsceneUI::Appear() {
     // Bars coming back while the last slide-out still plays must not be hidden when it ends.
     StopRoutine(m_hide);
-    if (quill::GameObject* content = m_content.Get()) content->SetActive(true);
+    quill::SetActive(m_content, true);
     PlayOverlayClip(m_animator.Get(), m_letterboxAppear);
 }
 
 void CutsceneUI::Disappear() {
     PlayOverlayClip(m_animator.Get(), m_letterboxDisappear);
-    StopRoutine(m_hide);
-    m_hide = StartRoutine(HideOverlayWhenStopped(m_animator, m_content));
+    m_hide.Restart(*this, HideOverlayWhenStopped(m_animator, m_content));
 }
 
 }  // namespace game

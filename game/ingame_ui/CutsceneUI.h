@@ -22,7 +22,7 @@ public:
     void Disappear();
 
 private:
-    quill::RoutineHandle m_hide{};
+    quill::RoutineSlot m_hide{};
 };
 
 }  // namespace game

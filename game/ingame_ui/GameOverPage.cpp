@@ -50,14 +50,14 @@ bool GameOverPage::Shown(const quill::Ref<quill::GameObject>& object) {
 
 void GameOverPage::Open() {
     Popup::Open();
-    if (GameManager::GameMode == GameMode::Racing) OpenRacing();
+    if (GameManager::IsRacing()) OpenRacing();
     else OpenEnd();
 }
 
 void GameOverPage::HideAllButtons() {
     for (const auto* button : {&m_buttonMenu, &m_nextLevelButton, &m_restartButtonBig, &m_restartButtonSmall,
                                &m_rewardedAdButton})
-        SetShown(*button, false);
+        quill::SetActive(*button, false);
 }
 
 void GameOverPage::ShowCurrency() {
@@ -67,8 +67,8 @@ void GameOverPage::ShowCurrency() {
 
 void GameOverPage::OpenEnd() {
     quill::Time::SetTimeScale(1.0);
-    SetShown(m_racingContent, false);
-    SetShown(m_endContent, true);
+    quill::SetActive(m_racingContent, false);
+    quill::SetActive(m_endContent, true);
     HideAllButtons();
     ShowCurrency();
     CheckAds();
@@ -76,19 +76,19 @@ void GameOverPage::OpenEnd() {
 
 void GameOverPage::OpenRacing() {
     quill::Time::SetTimeScale(1.0);
-    SetShown(m_racingContent, true);
-    SetShown(m_endContent, false);
+    quill::SetActive(m_racingContent, true);
+    quill::SetActive(m_endContent, false);
     PlayOverlayClip(m_racingAnimator.Get(), m_racingAppear);
     RacingUIHooks::StartScoreSequence.Call();
 }
 
 void GameOverPage::OpenRacingEnd() {
     quill::Time::SetTimeScale(1.0);
-    SetShown(m_buttonMenu, true);
-    SetShown(m_restartButtonBig, true);
-    SetShown(m_nextLevelButton, false);
-    SetShown(m_restartButtonSmall, false);
-    SetShown(m_rewardedAdButton, false);
+    quill::SetActive(m_buttonMenu, true);
+    quill::SetActive(m_restartButtonBig, true);
+    quill::SetActive(m_nextLevelButton, false);
+    quill::SetActive(m_restartButtonSmall, false);
+    quill::SetActive(m_rewardedAdButton, false);
     PlayOverlayClip(m_racingAnimator.Get(), m_racingDisappear);
     StopRoutine(m_racingEnd);
     if (GetGameObject().ActiveInHierarchy()) m_racingEnd = StartRoutine(RacingEndSequence());
@@ -96,15 +96,15 @@ void GameOverPage::OpenRacingEnd() {
 
 quill::Routine GameOverPage::RacingEndSequence() {
     co_await quill::Seconds{kRacingPanelSwap};
-    SetShown(m_racingContent, false);
-    SetShown(m_endContent, true);
+    quill::SetActive(m_racingContent, false);
+    quill::SetActive(m_endContent, true);
     ShowCurrency();
     CheckAds();
 }
 
 void GameOverPage::CheckAds() {
     if (AdManager::ShouldShowRewardedLevelEnd()) {
-        if (AdManager::IsPlacementReady(AdPlacement::LevelEnd)) SetShown(m_rewardedAdButton, true);
+        if (AdManager::IsPlacementReady(AdPlacement::LevelEnd)) quill::SetActive(m_rewardedAdButton, true);
         GameManager::GameplaysSinceLastCrossPromoSquare = 0;
     } else if (AdManager::ShouldShowCrossPromo()) {
         CrossPromoHooks::OpenSquare.Call();
@@ -116,8 +116,8 @@ void GameOverPage::ShowResult(const std::string& logLine, const std::string& top
     AdManager::ShowInterstitial("game", logLine);
     Open();
     if (IngameMissionsPage* missions = m_ingameMissionsPage.Get()) missions->SetTopic(topic, colour);
-    SetShown(first, true);
-    SetShown(second, true);
+    quill::SetActive(first, true);
+    quill::SetActive(second, true);
 }
 
 void GameOverPage::OnLevelCompleted() {

@@ -37,10 +37,10 @@ const bool kRegistered = quill::TypeRegistry::Register<IngameCurrencyHUD>("Ingam
 
 void IngameCurrencyHUD::OnFirstFrame() {
     if (!m_parentRect) m_parentRect = GetGameObject().GetComponent<quill::RectTransform>();
-    SetShown(m_scContent, false);
+    quill::SetActive(m_scContent, false);
     SetBalanceText();
-    SetShown(m_moreButton, false);
-    SetShown(m_storeTapArea, false);
+    quill::SetActive(m_moreButton, false);
+    quill::SetActive(m_storeTapArea, false);
 }
 
 void IngameCurrencyHUD::OnDisable() { m_amountConnection.Disconnect(); }
@@ -51,7 +51,7 @@ void IngameCurrencyHUD::SetBalanceText() {
 
 void IngameCurrencyHUD::Show() {
     m_visible = true;
-    SetShown(m_scContent, true);
+    quill::SetActive(m_scContent, true);
     PlayOverlayClip(m_scParentAnimator.Get(), m_scClipAppear);
 }
 
@@ -78,8 +78,7 @@ void IngameCurrencyHUD::CollectSC() {
         return;
     }
     if (!m_visible) {
-        StopRoutine(m_showRoutine);
-        m_showRoutine = StartRoutine(ShowSequence());
+        m_showRoutine.Restart(*this, ShowSequence());
     }
 }
 
@@ -90,8 +89,8 @@ void IngameCurrencyHUD::OnGameOver() {
 }
 
 void IngameCurrencyHUD::ShowCurrencyButton() {
-    SetShown(m_moreButton, true);
-    SetShown(m_storeTapArea, true);
+    quill::SetActive(m_moreButton, true);
+    quill::SetActive(m_storeTapArea, true);
 }
 
 quill::Routine IngameCurrencyHUD::ShowSequence() {

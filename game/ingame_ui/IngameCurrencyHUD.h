@@ -54,7 +54,7 @@ private:
     quill::Routine ShowSequence();
     void SetBalanceText();
 
-    quill::RoutineHandle m_showRoutine{};
+    quill::RoutineSlot m_showRoutine{};
     quill::Connection m_amountConnection;
     bool m_gameOver = false;
 };

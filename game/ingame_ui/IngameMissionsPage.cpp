@@ -48,7 +48,7 @@ void IngameMissionsPage::InitializeMissions() {
         quill::Log::Info("GameManager.CurrentLevel is null.");
         return;
     }
-    if (GameManager::GameMode == GameMode::Racing) return;
+    if (GameManager::IsRacing()) return;
     for (size_t i = 0; i < m_missionItems.size() && i < level->Missions.size(); ++i)
         if (MissionUIItem* row = m_missionItems[i].Get())
             row->Initialize(level->Missions[i], SaveData::IsMissionCompleted(*level, level->Missions[i]));
@@ -62,8 +62,7 @@ void IngameMissionsPage::Open() {
 }
 
 void IngameMissionsPage::Close() {
-    const GameManager* manager = GameManager::Instance.Get();
-    if (manager && manager->GameState == GameState::LevelEnd) return;
+    if (GameManager::CurrentState() == GameState::LevelEnd) return;
     PlayPageAudio(m_audioOnDisappear);
     m_isOpen = false;
     Popup::Close();
@@ -72,7 +71,7 @@ void IngameMissionsPage::Close() {
 void IngameMissionsPage::ShowPaused() {
     if (quill::Animation* animator = m_animator.Get()) animator->SetEnabled(false);
     if (quill::RectTransform* rect = m_rect.Get()) rect->anchoredPosition = quill::Vec2(0.0f, 0.0f);
-    SetShown(m_content, true);
+    quill::SetActive(m_content, true);
     m_isOpen = true;
     ShowAllMissionItems();
 }
@@ -80,7 +79,7 @@ void IngameMissionsPage::ShowPaused() {
 void IngameMissionsPage::HidePaused() {
     if (quill::RectTransform* rect = m_rect.Get()) rect->anchoredPosition = m_rectStartPos;
     if (quill::Animation* animator = m_animator.Get()) animator->SetEnabled(true);
-    SetShown(m_content, false);
+    quill::SetActive(m_content, false);
     m_isOpen = false;
 }
 

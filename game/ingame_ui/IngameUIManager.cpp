@@ -106,18 +106,18 @@ void IngameUIManager::OnUpdate() {
 
 // The level's state machine --------------------------------------------------------------------------------------
 
-void IngameUIManager::OnStartIntro() { SetShown(m_tapToStart, false); }
+void IngameUIManager::OnStartIntro() { quill::SetActive(m_tapToStart, false); }
 
 void IngameUIManager::OnStartPrewarm() {
     if (GameManager::IsRacing()) RacingUIHooks::InitializePrewarm.Call();
-    else SetShown(m_tapToStart, true);
+    else quill::SetActive(m_tapToStart, true);
 }
 
 void IngameUIManager::OnStartGame() {
     if (::game::IngameMissionsPage* missions = IngameMissionsPage.Get()) missions->Close();
-    SetShown(m_tapToStart, false);
+    quill::SetActive(m_tapToStart, false);
     if (!GameManager::IsRacing()) return;
-    SetShown(m_racingInput, true);
+    quill::SetActive(m_racingInput, true);
     RacingUIHooks::StartPrewarm.Call();
     RacingUIHooks::SetHUDActive.Call(true);
 }
@@ -126,9 +126,9 @@ void IngameUIManager::OnLevelCompleted() {
     // A revive offer still open is withdrawn: nothing is charged and the failed page never shows.
     StopRoutine(m_deathRoutine);
     if (::game::RevivePage* revive = RevivePage.Get()) revive->Withdraw();
-    SetShown(m_dashMeterContent, false);
+    quill::SetActive(m_dashMeterContent, false);
     if (GameManager::IsRacing()) {
-        SetShown(m_racingInput, false);
+        quill::SetActive(m_racingInput, false);
         RacingUIHooks::HUDOnGameOver.Call();
     } else if (::game::IngameMissionsPage* missions = IngameMissionsPage.Get()) {
         missions->ShowAllMissionItems();
@@ -141,8 +141,7 @@ void IngameUIManager::OnLevelCompleted() {
 }
 
 void IngameUIManager::OnLevelFailed(DeathCause cause) {
-    StopRoutine(m_deathRoutine);
-    m_deathRoutine = StartRoutine(DeathSequence(cause));
+    m_deathRoutine.Restart(*this, DeathSequence(cause));
 }
 
 quill::Routine IngameUIManager::DeathSequence(DeathCause cause) {
@@ -162,7 +161,7 @@ quill::Routine IngameUIManager::DeathSequence(DeathCause cause) {
 }
 
 void IngameUIManager::ShowGameover() {
-    SetShown(m_dashMeterContent, false);
+    quill::SetActive(m_dashMeterContent, false);
     if (::game::IngameMissionsPage* missions = IngameMissionsPage.Get()) missions->ShowAllMissionItems();
     if (::game::GameOverPage* page = GameOverPage.Get()) page->OnLevelFailed();
     if (::game::IngameCurrencyHUD* hud = IngameCurrencyHUD.Get()) {
@@ -260,7 +259,7 @@ void IngameUIManager::CloseCharacterSelectionPage() {
     SetUICameraEnabled(true);
 }
 
-void IngameUIManager::SetDashTutorial(bool enabled) { SetShown(m_dashTutorial, enabled); }
+void IngameUIManager::SetDashTutorial(bool enabled) { quill::SetActive(m_dashTutorial, enabled); }
 
 void IngameUIManager::OpenCurrencyStore() {
     if (CurrencyStorePage* store = CurrencyStorePage::Instance.Get()) store->OpenStore();

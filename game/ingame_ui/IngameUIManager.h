@@ -100,7 +100,7 @@ private:
     void BindHooks();
     void SetUICameraEnabled(bool enabled);
 
-    quill::RoutineHandle m_deathRoutine{};
+    quill::RoutineSlot m_deathRoutine{};
     quill::Connection m_characterPageClosed;
     std::vector<quill::Connection> m_hooks;
     bool m_started = false;

@@ -53,14 +53,14 @@ void MissionUIItem::UpdateTexts(int newCount) {
 }
 
 void MissionUIItem::ShowCompleteVisuals(bool animate) {
-    SetShown(m_contentAchieved, true);
-    SetShown(m_contentNotAchieved, false);
+    quill::SetActive(m_contentAchieved, true);
+    quill::SetActive(m_contentNotAchieved, false);
     if (quill::ParticleSystem* particle = m_activationParticle.Get(); animate && particle) particle->Play();
 }
 
 void MissionUIItem::ShowNotCompleteVisuals() {
-    SetShown(m_contentAchieved, false);
-    SetShown(m_contentNotAchieved, true);
+    quill::SetActive(m_contentAchieved, false);
+    quill::SetActive(m_contentNotAchieved, true);
 }
 
 bool MissionUIItem::Shows(const MissionDefinition& mDef) const {

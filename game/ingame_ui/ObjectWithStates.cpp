@@ -13,8 +13,8 @@ const bool kRegistered = quill::TypeRegistry::Register<ObjectWithStates>("Object
 }  // namespace
 
 void ObjectWithStates::SetReadiness(bool ready) {
-    SetAllShown(m_stateReadyObjects, ready);
-    SetAllShown(m_stateNotReadyObjects, !ready);
+    quill::SetActive(m_stateReadyObjects, ready);
+    quill::SetActive(m_stateNotReadyObjects, !ready);
 }
 
 }  // namespace game

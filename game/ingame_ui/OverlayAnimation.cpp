@@ -18,7 +18,7 @@ quill::Routine HideOverlayWhenStopped(quill::Ref<quill::Animation> animator, qui
     do {
         co_await quill::NextFrame{};
     } while (animator && animator->IsPlaying());
-    if (quill::GameObject* c = content.Get()) c->SetActive(false);
+    quill::SetActive(content, false);
 }
 
 }  // namespace game

@@ -23,11 +23,11 @@ const bool kRegistered = quill::TypeRegistry::Register<PausePage>("PausePage", [
 }  // namespace
 
 void PausePage::SetObjectsInArray(const std::vector<quill::Ref<quill::GameObject>>& objects, bool active) {
-    SetAllShown(objects, active);
+    quill::SetActive(objects, active);
 }
 
 void PausePage::Open() {
-    SetShown(m_content, true);
+    quill::SetActive(m_content, true);
     GameManager::Paused = true;
     SetObjectsInArray(m_regularContent, true);
     quill::Time::SetTimeScale(0.0);
@@ -37,7 +37,7 @@ void PausePage::Resume() {
     GameManager::Paused = false;
     const LevelData* data = LevelData::Instance.Get();
     quill::Time::SetTimeScale(data ? data->TimeScale : 1.0);
-    SetShown(m_content, false);
+    quill::SetActive(m_content, false);
 }
 
 void PausePage::Restart() {

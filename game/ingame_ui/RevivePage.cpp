@@ -107,9 +107,8 @@ void RevivePage::ReviveWithAd() {
 void RevivePage::ReviveWithSC() {
     if (m_buttonPressed || !m_isOpen) return;
     m_buttonPressed = true;
-    const GameManager* manager = GameManager::Instance.Get();
     // Only a pending revive is paid for: once the level has ended, Revive would do nothing with the cubes.
-    if (!manager || manager->GameState != GameState::WaitingForRevive) return;
+    if (GameManager::CurrentState() != GameState::WaitingForRevive) return;
     if (!ResourceManager::HasEnoughSC(m_revivePrice)) return;
     ResourceManager::DeductSC(m_revivePrice);
     DoRevive();

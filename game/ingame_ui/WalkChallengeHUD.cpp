@@ -15,7 +15,7 @@ const bool kRegistered = quill::TypeRegistry::Register<WalkChallengeHUD>("WalkCh
 }  // namespace
 
 void WalkChallengeHUD::SetActive() {
-    if (quill::GameObject* content = m_content.Get()) content->SetActive(true);
+    quill::SetActive(m_content, true);
 }
 
 void WalkChallengeHUD::OnUpdate() {

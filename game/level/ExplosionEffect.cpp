@@ -17,8 +17,7 @@ const bool kRegistered = quill::TypeRegistry::Register<ExplosionEffect>("Explosi
 
 void ExplosionEffect::Play() {
     GetTransform().SetParent(nullptr, true);
-    for (const auto& o : m_objectsToShow)
-        if (quill::GameObject* object = o.Get()) object->SetActive(true);
+    quill::SetActive(m_objectsToShow, true);
     for (const auto& p : m_particlesToPlay) {
         quill::ParticleSystem* system = p.Get();
         if (!system) continue;

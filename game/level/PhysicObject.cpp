@@ -33,11 +33,6 @@ const bool kRegistered = quill::TypeRegistry::Register<PhysicObject>("PhysicObje
     t.Operation("OnRevive", &PhysicObject::OnRevive);
 });
 
-void SetAllActive(const std::vector<quill::Ref<quill::GameObject>>& objects, bool active) {
-    for (const auto& o : objects)
-        if (quill::GameObject* object = o.Get()) object->SetActive(active);
-}
-
 // The unit vector along v, or zero for a zero vector (two bodies at one point push nowhere).
 quill::Vec3 NormalizedOrZero(quill::Vec3 v) {
     const float length = glm::length(v);
@@ -74,8 +69,8 @@ void PhysicObject::OnCollisionEnter(const quill::Collision& collision) {
 }
 
 void PhysicObject::TriggerCollision() {
-    SetAllActive(m_objectsToHideOnCollision, false);
-    SetAllActive(m_objectsToShowOnCollision, true);
+    quill::SetActive(m_objectsToHideOnCollision, false);
+    quill::SetActive(m_objectsToShowOnCollision, true);
 }
 
 void PhysicObject::Collide(const quill::Collision& collision) {
@@ -105,8 +100,7 @@ void PhysicObject::PlayAudioClip(float speed) {
         if (std::optional<AudioClipData> clip = m_collisionAudio.GetRandomClipSet())
             audio->PlaySFX(*clip, GetTransform().Position());
     if (!GetGameObject().ActiveInHierarchy()) return;
-    StopRoutine(m_soundDelay);
-    m_soundDelay = StartRoutine(SoundDelay());
+    m_soundDelay.Restart(*this, SoundDelay());
 }
 
 quill::Routine PhysicObject::SoundDelay() {
@@ -131,8 +125,8 @@ void PhysicObject::OnRevive() {
     } else {
         GetTransform().SetPositionAndRotation(m_startPos, m_startRot);
     }
-    SetAllActive(m_objectsToHideOnCollision, true);
-    SetAllActive(m_objectsToShowOnCollision, false);
+    quill::SetActive(m_objectsToHideOnCollision, true);
+    quill::SetActive(m_objectsToShowOnCollision, false);
 }
 
 }  // namespace game

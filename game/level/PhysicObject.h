@@ -68,7 +68,7 @@ private:
     quill::Routine Setup();
     quill::Routine SoundDelay();
 
-    quill::RoutineHandle m_soundDelay;
+    quill::RoutineSlot m_soundDelay;
     quill::Connection m_reviveConnection;
 };
 

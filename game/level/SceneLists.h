@@ -1,5 +1,5 @@
-// Helpers for the designer lists that level scripting acts on as a whole: objects to switch on or off and
-// particle systems to start or stop. Entries whose target is gone are skipped.
+// Helpers for the designer lists that level scripting acts on as a whole: particle systems to start or stop
+// (lists of objects to switch on or off go to quill::SetActive). Entries whose target is gone are skipped.
 #pragma once
 
 #include <vector>
@@ -9,11 +9,6 @@
 #include "engine/render/ParticleSystem.h"
 
 namespace game {
-
-inline void SetAllActive(const std::vector<quill::Ref<quill::GameObject>>& objects, bool active) {
-    for (const auto& o : objects)
-        if (quill::GameObject* object = o.Get()) object->SetActive(active);
-}
 
 inline void PlayAll(const std::vector<quill::Ref<quill::ParticleSystem>>& systems) {
     for (const auto& s : systems)

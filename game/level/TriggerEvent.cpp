@@ -57,8 +57,7 @@ bool IsListed(const std::vector<int>& identifiers, const quill::GameObject& obje
 }  // namespace
 
 bool TriggerEvent::ShouldTrigger(const quill::GameObject* entering) const {
-    const GameManager* gm = GameManager::Instance.Get();
-    if (!entering || !gm || gm->GameState != GameState::Ingame) return false;
+    if (!entering || !GameManager::IsPlaying()) return false;
     if (m_triggerableByPlayer && entering->CompareTag("Player")) return true;
     return IsListed(m_triggerableObjectIdentifiers, *entering);
 }
@@ -102,8 +101,8 @@ quill::Routine TriggerEvent::CustomEvents() {
 
 quill::Routine TriggerEvent::HideShowObjects() {
     co_await quill::Seconds{m_delayBeforeHideShowObjects};
-    SetAllActive(m_hideObjects, false);
-    SetAllActive(m_showObjects, true);
+    quill::SetActive(m_hideObjects, false);
+    quill::SetActive(m_showObjects, true);
 }
 
 quill::Routine TriggerEvent::MoveObjects() {
@@ -140,8 +139,8 @@ quill::Routine TriggerEvent::PlayEventAudioClip(AudioClipData music) {
 }
 
 void TriggerEvent::Revert() {
-    SetAllActive(m_hideObjects, true);
-    SetAllActive(m_showObjects, false);
+    quill::SetActive(m_hideObjects, true);
+    quill::SetActive(m_showObjects, false);
     StopAll(m_playParticles);
     PlayAll(m_stopParticles);
 }

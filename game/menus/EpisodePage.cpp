@@ -52,10 +52,6 @@ const bool kRegistered = quill::TypeRegistry::Register<EpisodePage>("EpisodePage
     t.Operation("SetIdleAnimation", &EpisodePage::SetIdleAnimation);
 });
 
-void SetShown(const quill::Ref<quill::GameObject>& object, bool shown) {
-    if (quill::GameObject* o = object.Get()) o->SetActive(shown);
-}
-
 void SetNumber(const quill::Ref<quill::Text>& text, int value) {
     if (quill::Text* t = text.Get()) t->SetText(std::to_string(value));
 }
@@ -131,17 +127,17 @@ void EpisodePage::InitializeLockedState() {
 }
 
 void EpisodePage::SetContentUnlocked() {
-    SetShown(m_levelContent, true);
-    SetShown(m_lockedContent, false);
-    SetShown(m_unlockableContent, false);
+    quill::SetActive(m_levelContent, true);
+    quill::SetActive(m_lockedContent, false);
+    quill::SetActive(m_unlockableContent, false);
 }
 
 void EpisodePage::SetContentLocked() {
-    SetShown(m_levelContent, false);
-    SetShown(m_lockedContent, false);
-    SetShown(m_unlockableContent, false);
-    if (m_epDef && !EpisodeDefinitions::IsPreviousStoryEpisodeLocked(*m_epDef)) SetShown(m_unlockableContent, true);
-    else SetShown(m_lockedContent, true);
+    quill::SetActive(m_levelContent, false);
+    quill::SetActive(m_lockedContent, false);
+    quill::SetActive(m_unlockableContent, false);
+    if (m_epDef && !EpisodeDefinitions::IsPreviousStoryEpisodeLocked(*m_epDef)) quill::SetActive(m_unlockableContent, true);
+    else quill::SetActive(m_lockedContent, true);
 }
 
 void EpisodePage::SetEpisodeTopic(const std::string& topic) {
@@ -199,8 +195,7 @@ void EpisodePage::GoToPrewarm(const LevelDefinition& def) {
     if (selection) selection->SetScrollRectEnabled(false);
     if (quill::Text* topic = m_prewarmTopic.Get()) topic->SetText("关卡 " + std::to_string(def.Index) + " - 任务");
     InitializeMissions(def);
-    StopRoutine(m_pageSwitchRoutine);
-    m_pageSwitchRoutine = StartRoutine(PageSwitch(true));
+    m_pageSwitchRoutine.Restart(*this, PageSwitch(true));
 }
 
 void EpisodePage::ClosePrewarm() {
@@ -209,16 +204,15 @@ void EpisodePage::ClosePrewarm() {
         selection->UpdateArrows();
         selection->SetScrollRectEnabled(true);
     }
-    StopRoutine(m_pageSwitchRoutine);
-    m_pageSwitchRoutine = StartRoutine(PageSwitch(false));
+    m_pageSwitchRoutine.Restart(*this, PageSwitch(false));
 }
 
 quill::Routine EpisodePage::PageSwitch(bool toPrewarm) {
     if (quill::Animation* turn = m_pageSwitchAnimator.Get(); turn && !turn->DefaultClip().empty())
         turn->PlayRestart(turn->DefaultClip());
     co_await quill::Seconds{kPageSwitchDelay};
-    SetShown(m_prewarmContent, toPrewarm);
-    SetShown(m_levelContent, !toPrewarm);
+    quill::SetActive(m_prewarmContent, toPrewarm);
+    quill::SetActive(m_levelContent, !toPrewarm);
 }
 
 void EpisodePage::Play() {

@@ -92,7 +92,7 @@ private:
     const LevelDefinition* m_currentLevelDef = nullptr;
     quill::Ref<LevelSelection> m_levelSelection;
     quill::RoutineHandle m_lockedRoutine{};
-    quill::RoutineHandle m_pageSwitchRoutine{};
+    quill::RoutineSlot m_pageSwitchRoutine{};
 };
 
 }  // namespace game

@@ -30,10 +30,6 @@ const bool kRegistered = quill::TypeRegistry::Register<LevelButton>("LevelButton
     t.Operation("StartUnlockSequence", &LevelButton::StartUnlockSequence);
 });
 
-void SetShown(const quill::Ref<quill::GameObject>& object, bool shown) {
-    if (quill::GameObject* o = object.Get()) o->SetActive(shown);
-}
-
 void SetInput(bool enabled) {
     if (MainMenu* menu = MainMenu::Instance.Get()) menu->SetInput(enabled);
 }
@@ -54,10 +50,10 @@ void LevelButton::Initialize(const ::game::LevelDefinition& def) {
 bool LevelButton::IsUnlocked() const { return LevelDefinition && !SaveData::GetLevelSaveData(*LevelDefinition).Locked; }
 
 void LevelButton::InitializeLocks() {
-    SetShown(m_contentLocked, false);
-    SetShown(m_contentUnlocked, false);
+    quill::SetActive(m_contentLocked, false);
+    quill::SetActive(m_contentUnlocked, false);
     const bool unlocked = IsUnlocked();
-    SetShown(unlocked ? m_contentUnlocked : m_contentLocked, true);
+    quill::SetActive(unlocked ? m_contentUnlocked : m_contentLocked, true);
     if (quill::Button* button = m_btn.Get()) button->interactable = unlocked;
 }
 
@@ -76,14 +72,13 @@ void LevelButton::Open() {
 }
 
 void LevelButton::StartUnlockSequence() {
-    StopRoutine(m_unlockRoutine);
-    m_unlockRoutine = StartRoutine(UnlockSequence());
+    m_unlockRoutine.Restart(*this, UnlockSequence());
 }
 
 quill::Routine LevelButton::UnlockSequence() {
     SetInput(false);
-    SetShown(m_contentLocked, true);
-    SetShown(m_contentUnlocked, false);
+    quill::SetActive(m_contentLocked, true);
+    quill::SetActive(m_contentUnlocked, false);
     co_await quill::Seconds{kUnlockDelay};
 
     const LevelSelection* selection = EpisodePage ? GetGameObject().GetComponentInParent<LevelSelection>(true) : nullptr;
@@ -98,8 +93,8 @@ quill::Routine LevelButton::UnlockSequence() {
                 particles->Play();
         }
     }
-    SetShown(m_contentLocked, false);
-    SetShown(m_contentUnlocked, true);
+    quill::SetActive(m_contentLocked, false);
+    quill::SetActive(m_contentUnlocked, true);
     SetInput(true);
     if (LevelDefinition) quill::Trace::Emit("level_unlocked", {{"scene", LevelDefinition->Scene}});
 }

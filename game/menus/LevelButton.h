@@ -50,7 +50,7 @@ protected:
 private:
     quill::Routine UnlockSequence();
 
-    quill::RoutineHandle m_unlockRoutine{};
+    quill::RoutineSlot m_unlockRoutine{};
 };
 
 }  // namespace game

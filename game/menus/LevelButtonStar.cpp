@@ -12,8 +12,8 @@ const bool kRegistered = quill::TypeRegistry::Register<LevelButtonStar>("LevelBu
 }  // namespace
 
 void LevelButtonStar::SetActive(bool active) {
-    if (quill::GameObject* on = m_active.Get()) on->SetActive(active);
-    if (quill::GameObject* off = m_deactive.Get()) off->SetActive(!active);
+    quill::SetActive(m_active, active);
+    quill::SetActive(m_deactive, !active);
 }
 
 bool LevelButtonStar::IsEarned() const {

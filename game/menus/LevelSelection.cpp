@@ -32,9 +32,6 @@ const bool kRegistered = quill::TypeRegistry::Register<LevelSelection>("LevelSel
     t.Operation("CLICK_YINSIBTUTTON", &LevelSelection::CLICK_YINSIBTUTTON);
 });
 
-void SetShown(const quill::Ref<quill::GameObject>& object, bool shown) {
-    if (quill::GameObject* o = object.Get()) o->SetActive(shown);
-}
 }  // namespace
 
 void LevelSelection::OnCreate() {
@@ -60,8 +57,7 @@ void LevelSelection::OnDisable() {
 }
 
 void LevelSelection::OnFirstFrame() {
-    StopRoutine(m_startRoutine);
-    m_startRoutine = StartRoutine(StartSequence());
+    m_startRoutine.Restart(*this, StartSequence());
 }
 
 void LevelSelection::CollectEpisodePages() {
@@ -144,8 +140,8 @@ void LevelSelection::PreviousPage() {
 }
 
 void LevelSelection::HideArrows() {
-    SetShown(m_arrowLeft, false);
-    SetShown(m_arrowRight, false);
+    quill::SetActive(m_arrowLeft, false);
+    quill::SetActive(m_arrowRight, false);
     if (InPrewarm) return;
     for (const quill::Ref<EpisodePage>& p : m_epPages)
         if (EpisodePage* page = p.Get()) page->SetIdleAnimation(false);
@@ -162,13 +158,13 @@ void LevelSelection::UpdateArrows() {
     if (!InPrewarm) {
         const quill::ScrollSnapPager* pager = ScrollSnap.Get();
         const int last = pager ? pager->PageCount() - 1 : 0;
-        SetShown(m_arrowLeft, true);
-        SetShown(m_arrowRight, current != last);
+        quill::SetActive(m_arrowLeft, true);
+        quill::SetActive(m_arrowRight, current != last);
         MainPage* mainPage = m_mainPage.Get();
         if (current == 0) {
             if (mainPage) mainPage->SetRacingButton(false);
-            SetShown(m_arrowLeft, false);
-            SetShown(m_arrowRight, false);
+            quill::SetActive(m_arrowLeft, false);
+            quill::SetActive(m_arrowRight, false);
         } else if (mainPage) {
             mainPage->SetRacingButton(true);
         }

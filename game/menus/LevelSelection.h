@@ -73,7 +73,7 @@ private:
 
     std::vector<quill::Ref<EpisodePage>> m_epPages;
     quill::RoutineHandle m_changePageRoutine{};
-    quill::RoutineHandle m_startRoutine{};
+    quill::RoutineSlot m_startRoutine{};
     quill::Connection m_dragStarted;
     quill::Connection m_dragFinished;
     quill::Connection m_hideArrowsHook;

@@ -84,8 +84,7 @@ void MainMenu::OnFirstFrame() {
     quill::UI::SetDragThreshold(ScaledDragThreshold(quill::UI::DragThreshold(), quill::Screen::Dpi()));
 
     if (quill::Camera* backdrop = m_sceneCamera.Get()) m_startZPosition = backdrop->GetTransform().Position().z;
-    StopRoutine(m_backdropRoutine);
-    m_backdropRoutine = StartRoutine(BackdropMotion());
+    m_backdropRoutine.Restart(*this, BackdropMotion());
 
     m_mainCam = GetGameObject().GetComponent<quill::Camera>();
     m_popupManager = GetGameObject().GetComponent<PopupManager>();
@@ -154,7 +153,7 @@ void MainMenu::ShowCrossPromo() {
 }
 
 void MainMenu::SetInput(bool enabled) {
-    if (quill::GameObject* blocker = m_inputDisabler.Get()) blocker->SetActive(!enabled);
+    quill::SetActive(m_inputDisabler, !enabled);
 }
 
 void MainMenu::ShowMainPage(bool showHud) {

@@ -88,7 +88,7 @@ private:
     float m_startZPosition = 0.0f;
     quill::Ref<PopupManager> m_popupManager;
     quill::Ref<quill::Camera> m_mainCam;
-    quill::RoutineHandle m_backdropRoutine{};
+    quill::RoutineSlot m_backdropRoutine{};
     quill::Connection m_characterPageClosed;
     quill::Connection m_crossPromoInitialized;
     quill::Connection m_showMainPageHook;

@@ -22,9 +22,6 @@ const bool kRegistered = quill::TypeRegistry::Register<MainPage>("MainPage", [](
     t.Operation("OpenRacing", &MainPage::OpenRacing);
 });
 
-void SetShown(const quill::Ref<quill::GameObject>& object, bool shown) {
-    if (quill::GameObject* o = object.Get()) o->SetActive(shown);
-}
 }  // namespace
 
 void MainPage::RegisterClips(quill::Animation* animator, std::initializer_list<const quill::ClipRef*> clips) {
@@ -44,10 +41,10 @@ void MainPage::OnFirstFrame() {
 
 void MainPage::RefreshPageButtons() {
     const MainMenu* menu = MainMenu::Instance.Get();
-    SetShown(m_buttonCharacter, MenuHooks::OpenCharacterSelectionPage.IsBound());
-    SetShown(m_buttonSpinner, MenuSeams::OpenSpinnerPage.IsBound());
-    SetShown(m_buttonSettings, menu && menu->settingsPopup);
-    if (!MenuSeams::OpenRacingMenuPage.IsBound()) SetShown(m_buttonRacing, false);
+    quill::SetActive(m_buttonCharacter, MenuHooks::OpenCharacterSelectionPage.IsBound());
+    quill::SetActive(m_buttonSpinner, MenuSeams::OpenSpinnerPage.IsBound());
+    quill::SetActive(m_buttonSettings, menu && menu->settingsPopup);
+    if (!MenuSeams::OpenRacingMenuPage.IsBound()) quill::SetActive(m_buttonRacing, false);
 }
 
 void MainPage::ShowButtons() {
@@ -58,7 +55,7 @@ void MainPage::ShowButtons() {
 void MainPage::HideButtons() { PlayClip(m_bottomButtonsAnimator.Get(), m_animBottomButtonsDisappear); }
 
 void MainPage::SetRacingButton(bool enabled) {
-    SetShown(m_buttonRacing, enabled && MenuSeams::OpenRacingMenuPage.IsBound());
+    quill::SetActive(m_buttonRacing, enabled && MenuSeams::OpenRacingMenuPage.IsBound());
 }
 
 void MainPage::OpenSpinner() {

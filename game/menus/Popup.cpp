@@ -59,7 +59,7 @@ void Popup::TraceShown(bool open) const {
 
 void Popup::Open() {
     if (!ReadyToOpen()) return;
-    if (quill::GameObject* content = m_content.Get()) content->SetActive(true);
+    quill::SetActive(m_content, true);
     SetActing(true);
     PlayAnimation(m_appearAnimation);
     TraceShown(true);

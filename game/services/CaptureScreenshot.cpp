@@ -27,8 +27,7 @@ void CaptureScreenshot::OnFirstFrame() {
 }
 
 void CaptureScreenshot::TakeScreenshot() {
-    StopRoutine(m_capture);
-    m_capture = StartRoutine(Capture());
+    m_capture.Restart(*this, Capture());
 }
 
 quill::Routine CaptureScreenshot::Capture() {

@@ -36,7 +36,7 @@ private:
     quill::Routine Capture();
     void Save() const;
 
-    quill::RoutineHandle m_capture;
+    quill::RoutineSlot m_capture;
 };
 
 }  // namespace game

@@ -48,7 +48,7 @@ void PimbraRewardUI::Play(const quill::ClipRef& clip) {
 
 void PimbraRewardUI::Open() {
     StopRoutine(m_closing);  // reopening during the disappear animation keeps the popup up
-    if (quill::GameObject* content = m_content.Get()) content->SetActive(true);
+    quill::SetActive(m_content, true);
     if (quill::Time::TimeScale() <= 0) {
         if (quill::Animation* animator = m_animator.Get()) animator->GetTransform().SetLocalScale(quill::Vec3(1.0f));
     } else {
@@ -64,15 +64,14 @@ void PimbraRewardUI::Collect() {
     ResourceManager::AddSC(m_sugarAmount);
     PlayMenuSCParticle.Call();
     if (quill::Time::TimeScale() > 0 && GetGameObject().ActiveInHierarchy()) {
-        StopRoutine(m_closing);
-        m_closing = StartRoutine(CloseRoutine());
+        m_closing.Restart(*this, CloseRoutine());
     } else {
         Hide();
     }
 }
 
 void PimbraRewardUI::Hide() {
-    if (quill::GameObject* content = m_content.Get()) content->SetActive(false);
+    quill::SetActive(m_content, false);
 }
 
 quill::Routine PimbraRewardUI::CloseRoutine() {

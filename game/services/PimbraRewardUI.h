@@ -46,7 +46,7 @@ private:
     void Play(const quill::ClipRef& clip);
 
     bool m_isOpen = false;
-    quill::RoutineHandle m_closing{};
+    quill::RoutineSlot m_closing{};
 };
 
 }  // namespace game

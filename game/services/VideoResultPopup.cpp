@@ -17,23 +17,20 @@ const bool kRegistered = quill::TypeRegistry::Register<VideoResultPopup>("VideoR
     t.Operation("InitializeFailed", &VideoResultPopup::InitializeFailed);
 });
 
-void SetShown(const quill::Ref<quill::GameObject>& object, bool shown) {
-    if (quill::GameObject* o = object.Get()) o->SetActive(shown);
-}
 }  // namespace
 
 void VideoResultPopup::InitializeSuccess() { InitializeSuccessWithAmount(Constants::SCRewardedAdLevelEnd); }
 
 void VideoResultPopup::InitializeSuccessWithAmount(int amount) {
     Open();
-    SetShown(m_contentSuccess, true);
-    SetShown(m_contentFailed, false);
+    quill::SetActive(m_contentSuccess, true);
+    quill::SetActive(m_contentFailed, false);
     if (quill::Text* text = m_textAmount.Get()) text->SetText(std::to_string(amount));
 }
 
 void VideoResultPopup::InitializeFailed() {
-    SetShown(m_contentSuccess, false);
-    SetShown(m_contentFailed, true);
+    quill::SetActive(m_contentSuccess, false);
+    quill::SetActive(m_contentFailed, true);
 }
 
 }  // namespace game

@@ -267,5 +267,22 @@ TEST(RuntimeServiceTest, ServicesOutliveEveryObjectOfTheirRuntime) {
     EXPECT_FALSE(worldAlive);
 }
 
+TEST_F(LifecycleTest, SetActiveThroughHandlesSkipsEmptyAndFreedOnes) {
+    GameObject* a = GameObject::Create("a");
+    GameObject* b = GameObject::Create("b");
+    GameObject* gone = GameObject::Create("gone");
+    const std::vector<Ref<GameObject>> list{a, Ref<GameObject>(), gone, b};
+    runtime->Destroy(*gone);
+    Step();  // the object is freed at the end of the frame
+    ASSERT_FALSE(list[2].IsAlive());
+    SetActive(list, false);
+    EXPECT_FALSE(a->ActiveSelf());
+    EXPECT_FALSE(b->ActiveSelf());
+    SetActive(Ref<GameObject>(a), true);
+    SetActive(Ref<GameObject>(), true);
+    EXPECT_TRUE(a->ActiveSelf());
+    EXPECT_FALSE(b->ActiveSelf());
+}
+
 }  // namespace
 }  // namespace quill

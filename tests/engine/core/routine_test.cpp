@@ -214,5 +214,28 @@ TEST_F(RoutineTest, DestroyedOwnerEndsItsRoutines) {
     EXPECT_EQ(runtime->Routines().RunningCount(), 0u);
 }
 
+Routine Tagged(Host& h, std::string tag) {
+    h.marks.push_back(tag + " start");
+    co_await NextFrame{};
+    h.marks.push_back(tag + " end");
+}
+
+TEST_F(RoutineTest, ASlotRestartStopsTheRoutineBeforeAndRunsTheNewOne) {
+    Host& h = MakeHost();
+    RoutineSlot slot;
+    slot.Restart(h, Tagged(h, "a"));
+    EXPECT_TRUE(slot.IsRunning());
+    slot.Restart(h, Tagged(h, "b"));
+    Step();
+    EXPECT_EQ(h.marks, (std::vector<std::string>{"a start", "b start", "b end"})) << "the first never ends";
+    EXPECT_FALSE(slot.IsRunning());
+
+    slot.Restart(h, Tagged(h, "c"));
+    h.GetGameObject().SetActive(false);
+    slot.Restart(h, Tagged(h, "d"));  // an inactive owner starts nothing: the slot is left empty
+    EXPECT_FALSE(slot.IsRunning());
+    EXPECT_TRUE(Logged("Couldn't start a routine: the object \"host\" is inactive"));
+}
+
 }  // namespace
 }  // namespace quill
