@@ -70,8 +70,8 @@ void PlayerCharacter::OnRegistered() {
 
 void PlayerCharacter::OnEnable() {
     m_inputConnections.clear();
-    m_inputConnections.push_back(UserInput::OnDelayedDown.Subscribe(this, &PlayerCharacter::OnInputDelayedDown));
-    m_inputConnections.push_back(UserInput::OnUp.Subscribe(this, &PlayerCharacter::OnInputUp));
+    m_inputConnections.push_back(UserInput::OnDelayedDown.Subscribe(this, &PlayerCharacter::OnInputStep));
+    m_inputConnections.push_back(UserInput::OnUp.Subscribe(this, &PlayerCharacter::OnInputStep));
     m_inputConnections.push_back(UserInput::OnDown.Subscribe(this, &PlayerCharacter::OnInputDown));
     m_inputConnections.push_back(UserInput::OnSwipe.Subscribe(this, &PlayerCharacter::OnSwipe));
 }
@@ -230,23 +230,15 @@ void PlayerCharacter::WalkHopTimerUpdate() {
     m_hopTimer += dt;
 }
 
-void PlayerCharacter::OnInputDelayedDown() {
+void PlayerCharacter::OnInputStep() {
     if (InSpecial || GameManager::IsRacing()) return;
     // The tap check only touches the speed the next walking frame uses, so it may run first: the step's
     // trace then shows the speed the switch leads to.
     RunTapCheck();
-    SwitchLeg(false);
+    SwitchLeg();
 }
 
-void PlayerCharacter::OnInputUp() {
-    if (InSpecial || GameManager::IsRacing()) return;
-    // The tap check only touches the speed the next walking frame uses, so it may run first: the step's
-    // trace then shows the speed the switch leads to.
-    RunTapCheck();
-    SwitchLeg(false);
-}
-
-void PlayerCharacter::SwitchLeg(bool) {
+void PlayerCharacter::SwitchLeg() {
     if (!GameManager::IsPlaying()) return;
     LegPivotPoint* planted = m_currentLeg.Get() == m_legLeft.Get() ? m_legRight.Get() : m_legLeft.Get();
     if (!planted) return;

@@ -98,8 +98,8 @@ public:
 
     // Touch listeners (UserInput's events, attached while enabled).
     void OnInputDown() {}
-    void OnInputDelayedDown();
-    void OnInputUp();
+    // A touch held a moment or released before that: one leg switch either way.
+    void OnInputStep();
     // `input` points from the pointer back to where the touch began (screen axes, y up).
     void OnSwipe(quill::Vec3 input);
 
@@ -125,7 +125,7 @@ private:
     void AssignLegs();
     void WalkingFrame();
     void WalkHopTimerUpdate();
-    void SwitchLeg(bool forced);
+    void SwitchLeg();
     void RunTapCheck();
     void UpdateParentingGround();
     void StartHop();

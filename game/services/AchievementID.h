@@ -5,20 +5,25 @@
 #include <array>
 #include <string>
 
+#include "game/services/ServiceIdTable.h"
+
 namespace game {
 
 struct AchievementID {
     enum class ID : int { WitnessWiener = 0, ItsATrap = 1, Toasty = 2, ImFine = 3, Ouch = 4, Splat = 5, WhatIsThat = 6, KickIt = 7 };
     static constexpr int kCount = 8;
 
+    static inline ServiceIdTable<ID, kCount> Table{
+        "achievement", "an achievement", "achievement_",
+        {"WitnessWiener", "ItsATrap", "Toasty", "ImFine", "Ouch", "Splat", "WhatIsThat", "KickIt"}};
     // The game-service id of each achievement, by ID.
-    static std::array<std::string, kCount> AchievementIDs;
+    static inline std::array<std::string, kCount>& AchievementIDs = Table.ids;
     // The entry of `id`; an id outside the enum is logged and reads as empty.
-    static const std::string& GetPlatformSpecificID(ID id);
+    static const std::string& GetPlatformSpecificID(ID id) { return Table.Get(id); }
     // The enum name of `id` ("ImFine"); empty outside the enum.
-    static const char* Name(ID id);
+    static const char* Name(ID id) { return Table.Name(id); }
     // Reads the settings again (tests, a changed settings file).
-    static void Reload();
+    static void Reload() { Table.Reload(); }
 };
 
 }  // namespace game
