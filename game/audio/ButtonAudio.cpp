@@ -12,7 +12,7 @@ const bool kRegistered = quill::TypeRegistry::Register<ButtonAudio>("ButtonAudio
 
 void PlayIfValid(const AudioClipData& data) {
     if (!data.IsValid()) return;
-    if (AudioManager* manager = AudioManager::Get()) manager->PlaySFX(data, false);
+    if (AudioManager* manager = AudioManager::Instance.Get()) manager->PlaySFX(data, false);
 }
 }  // namespace
 

@@ -26,7 +26,7 @@ void ButtonClickAudio::OnFirstFrame() {
 }
 
 void ButtonClickAudio::PlayClick() {
-    AudioManager* manager = AudioManager::Get();
+    AudioManager* manager = AudioManager::Instance.Get();
     if (!manager) return;
     switch (m_type) {
         case Type::Positive: manager->PlaySFX(manager->GenericUIAudioClips.ButtonClickPositive, false); break;

@@ -28,7 +28,7 @@ void ButtonToggleAudioMute::OnFirstFrame() {
 }
 
 void ButtonToggleAudioMute::Mute() {
-    if (AudioManager* manager = AudioManager::Get()) {
+    if (AudioManager* manager = AudioManager::Instance.Get()) {
         if (m_type == Type::Music)
             manager->SetAudioMusicMuted(!SaveData::IsMusicMuted());
         else

@@ -39,7 +39,7 @@ const AudioClipData& CharacterAudioSet::DeathClip(DeathCause cause) const {
 
 void CharacterAudioController::PlayRandom(const AudioClipDataList& list) {
     if (auto clip = list.GetRandomClipSet())
-        if (AudioManager* audio = AudioManager::Get()) audio->PlaySFX(*clip);
+        if (AudioManager* audio = AudioManager::Instance.Get()) audio->PlaySFX(*clip);
 }
 
 void CharacterAudioController::PlayStep() { PlayRandom(AudioSet.Steps); }
@@ -49,7 +49,7 @@ void CharacterAudioController::PlayDash() { PlayRandom(AudioSet.Dash); }
 void CharacterAudioController::PlayDead(DeathCause cause) {
     const AudioClipData& clip = AudioSet.DeathClip(cause);
     if (!clip.IsValid()) return;
-    if (AudioManager* audio = AudioManager::Get()) audio->PlaySFX(clip);
+    if (AudioManager* audio = AudioManager::Instance.Get()) audio->PlaySFX(clip);
 }
 
 }  // namespace game

@@ -255,7 +255,7 @@ void PlayerCharacter::SwitchLeg() {
 
     if (quill::Random::Range(0, 100) >= kRandomFootstepChanceFrom)
         if (auto clip = m_randomAudioOnFootsteps.GetRandomClipSet())
-            if (AudioManager* audio = AudioManager::Get()) audio->PlaySFX(*clip);
+            if (AudioManager* audio = AudioManager::Instance.Get()) audio->PlaySFX(*clip);
 
     UpdateParentingGround();
     SaveRevivePoint(false);

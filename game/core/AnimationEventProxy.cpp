@@ -48,7 +48,7 @@ const bool kRegistered = quill::TypeRegistry::Register<AnimationEventProxy>("Ani
 });
 
 void PlayFlat(const AudioClipDataList& clips) {
-    if (AudioManager* audio = AudioManager::Get()) audio->PlaySFX(clips);
+    if (AudioManager* audio = AudioManager::Instance.Get()) audio->PlaySFX(clips);
 }
 
 quill::Transform* PlayerTransform() {
@@ -84,11 +84,11 @@ void AnimationEventProxy::PlayFirstAudioClips() { PlayFlat(m_playFirstAudioClips
 void AnimationEventProxy::PlaySecondAudioClips() { PlayFlat(m_playSecondAudioClips); }
 
 void AnimationEventProxy::PlayWorldAudio1() {
-    if (AudioManager* audio = AudioManager::Get()) audio->PlaySFX(m_playAudioClipsWorld1, &GetGameObject());
+    if (AudioManager* audio = AudioManager::Instance.Get()) audio->PlaySFX(m_playAudioClipsWorld1, &GetGameObject());
 }
 
 void AnimationEventProxy::PlayWorldAudio2() {
-    if (AudioManager* audio = AudioManager::Get()) audio->PlaySFX(m_playAudioClipsWorld2, &GetGameObject());
+    if (AudioManager* audio = AudioManager::Instance.Get()) audio->PlaySFX(m_playAudioClipsWorld2, &GetGameObject());
 }
 
 void AnimationEventProxy::PlayExternalEvent() {

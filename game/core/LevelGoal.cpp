@@ -96,11 +96,11 @@ void LevelGoal::FinishLevel() {
 }
 
 void LevelGoal::PlayHere(const AudioClipData& clip) const {
-    if (AudioManager* audio = AudioManager::Get()) audio->PlaySFX(clip, GetTransform().Position());
+    if (AudioManager* audio = AudioManager::Instance.Get()) audio->PlaySFX(clip, GetTransform().Position());
 }
 
 void LevelGoal::PlaySoundWohoo() {
-    if (AudioManager* audio = AudioManager::Get()) audio->PlaySFX(m_goalWhohooClip);
+    if (AudioManager* audio = AudioManager::Instance.Get()) audio->PlaySFX(m_goalWhohooClip);
 }
 
 void LevelGoal::PlaySoundPlayerCharge() { PlayHere(m_goalPlayerChargeClip); }

@@ -61,7 +61,7 @@ void GameOverPage::HideAllButtons() {
 }
 
 void GameOverPage::ShowCurrency() {
-    if (IngameUIManager* ui = IngameUIManager::Instance.Get())
+    if (IngameUIManager* ui = IngameUIManager::Get())
         if (IngameCurrencyHUD* hud = ui->IngameCurrencyHUD.Get()) hud->Show();
 }
 

@@ -147,7 +147,7 @@ void RevivePage::Close() {
     CloseOffer();
     if (m_revived) return;
     AdManager::RemoveCallbacks();
-    if (IngameUIManager* ui = IngameUIManager::Instance.Get()) ui->EndFailedLevel();
+    if (IngameUIManager* ui = IngameUIManager::Get()) ui->EndFailedLevel();
 }
 
 void RevivePage::Withdraw() {
