@@ -225,6 +225,9 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
         return (a->body && !a->body->kinematic) || (b->body && !b->body->kinematic);
     }
 
+    // The members marked inline are used only inside the file that defines them (so the step's inner calls
+    // can be inlined there); the others are called across the files.
+
     // Shape building (PhysicsShapes.cpp): Bullet shapes and objects made from the colliders and bodies.
     void Retire(ColliderRecord& r);
     void BuildShape(ColliderRecord& r, bool needConvex);
@@ -232,35 +235,36 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
     void BuildStandalone(ColliderRecord& r);
     btVector3 Inertia(BodyRecord& b, float mass);
     void BuildBody(BodyRecord& b);
-    BodyRecord* FindBody(const Collider& c) const;
+    inline BodyRecord* FindBody(const Collider& c) const;
     void ResolveTopology();
 
     // Body sync (PhysicsBodySync.cpp): the scene pushed into Bullet before a step and read back after it.
     float SafeMass(BodyRecord& b);
     void ApplyConstraints(BodyRecord& b);
     void ApplyCcd(BodyRecord& b);
-    void RefreshProxy(btCollisionObject* o);
-    void RefreshLists();
+    inline void RefreshProxy(btCollisionObject* o);
+    inline void RefreshLists();
     void Sync(bool forQuery);
     void Prepare(float dt);
     void WriteBack(float dt);
 
     // Contact tracking (PhysicsContacts.cpp): pairs found in the manifolds, their events and delivery.
-    static Vec3 VelocityOf(const ColliderRecord& r);
-    Collision MakeCollision(const PendingEvent& e, int side) const;
-    PendingEvent MakeEvent(EventKind kind, const PairKey& key, ColliderRecord& a, ColliderRecord& b);
-    static bool KeyLess(const PairKey& x, const PairKey& y);
-    PairEntry* FindPair(const PairKey& key);
-    PairEntry* FindPairHinted(const PairKey& key, size_t slot);
-    void RebuildPairKeys();
+    static inline Vec3 VelocityOf(const ColliderRecord& r);
+    inline Collision MakeCollision(const PendingEvent& e, int side) const;
+    inline PendingEvent MakeEvent(EventKind kind, const PairKey& key, ColliderRecord& a, ColliderRecord& b);
+    static inline bool KeyLess(const PairKey& x, const PairKey& y);
+    inline PairEntry* FindPair(const PairKey& key);
+    inline PairEntry* FindPairHinted(const PairKey& key, size_t slot);
+    inline void RebuildPairKeys();
     void Contacts(uint64_t step);
-    const std::vector<std::pair<Ref<Component>, ContactReceiver*>>& ReceiversOf(GameObject& obj, void** hint,
-                                                                               uint64_t* generation);
-    void Deliver(const PendingEvent& e);
+    inline const std::vector<std::pair<Ref<Component>, ContactReceiver*>>& ReceiversOf(GameObject& obj, void** hint,
+                                                                                      uint64_t* generation);
+    // Forced inline into Contacts, its one caller: it runs for every event of every step.
+    [[gnu::always_inline]] inline void Deliver(const PendingEvent& e);
     void DropPairs(uint64_t serial);
 
     // Queries (PhysicsQueries.cpp).
-    bool Accept(const ColliderRecord* c, unsigned layerMask, bool includeTriggers) const;
+    inline bool Accept(const ColliderRecord* c, unsigned layerMask, bool includeTriggers) const;
     std::vector<Collider*> Overlap(btCollisionShape& shape, const btTransform& pose, unsigned layerMask, bool includeTriggers);
 };
 
