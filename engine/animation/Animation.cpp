@@ -78,6 +78,16 @@ bool Animation::CrossFade(std::string_view name, float duration) {
     return m_mixer.CrossFade(name, duration);
 }
 
+bool Animation::Play(ClipState& state) {
+    EnsureClips();
+    return m_mixer.Play(state, false);
+}
+
+bool Animation::CrossFade(ClipState& state, float duration) {
+    EnsureClips();
+    return m_mixer.CrossFade(state, duration);
+}
+
 void Animation::Stop() { m_mixer.Stop(); }
 
 bool Animation::Stop(std::string_view name) {

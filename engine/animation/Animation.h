@@ -37,6 +37,10 @@ public:
     bool PlayRestart(std::string_view name);
     // Fades `name` in and the others out over `duration` seconds; a clip that isn't playing starts at 0.
     bool CrossFade(std::string_view name, float duration = 0.3f);
+    // Play(name) and CrossFade(name) for a state taken once from State(): a caller that plays the same clips
+    // every frame keeps the handles instead of naming them. False (logged) for a state of another player.
+    bool Play(ClipState& state);
+    bool CrossFade(ClipState& state, float duration = 0.3f);
     void Stop();                       // every clip (time back to 0)
     bool Stop(std::string_view name);  // one clip
     bool IsPlaying() const override;

@@ -105,6 +105,7 @@ bool Animator::Play(const std::string& state) {
     Setup();
     if (!m_mixer.Play(state, true)) return false;
     m_current = state;
+    m_currentClip = m_mixer.Find(state);
     return true;
 }
 
@@ -115,6 +116,7 @@ bool Animator::CrossFadeTo(std::string_view state, float blend) {
     if (s && m_current != state) m_mixer.Stop(state);
     if (!m_mixer.CrossFade(state, blend)) return false;
     m_current = std::string(state);
+    m_currentClip = m_mixer.Find(state);
     return true;
 }
 
@@ -137,7 +139,7 @@ void Animator::AdvanceAnimation(float dt) {
         }
     }
     m_mixer.Advance(dt);
-    if (!m_current.empty() && !m_mixer.IsPlaying(m_current))
+    if (m_currentClip && !m_currentClip->IsPlaying())
         if (const AnimatorState* s = FindState(m_current); s && !s->next.empty()) CrossFadeTo(s->next, s->nextBlend);
 }
 

@@ -79,6 +79,7 @@ private:
     ClipMixer m_mixer;
     std::set<std::string, std::less<>> m_triggers;
     std::string m_current;
+    ClipState* m_currentClip = nullptr;  // the mixer's state of m_current, so a frame needs no look-up by name
     float m_speed = 1.0f;
     bool m_setup = false;
     bool m_joined = false;

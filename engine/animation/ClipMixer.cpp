@@ -73,6 +73,7 @@ ClipState* ClipMixer::Add(std::string name, std::shared_ptr<const AnimationClip>
         m_states.push_back(std::make_unique<ClipState>());
         state = m_states.back().get();
         state->m_name = std::move(name);
+        state->m_mixer = this;
     }
     state->m_clip = std::move(clip);
     state->m_wrap = state->m_clip->Wrap();
@@ -109,9 +110,20 @@ void ClipMixer::StopState(ClipState& s) {
     ++s.m_generation;
 }
 
+bool ClipMixer::Owns(const ClipState& state) const {
+    if (state.BelongsTo(*this)) return true;
+    Log::Error(Label() + ": the clip \"" + state.m_name + "\" given to play belongs to another player");
+    return false;
+}
+
 bool ClipMixer::Play(std::string_view name, bool restart, bool stopOthers) {
     ClipState* target = Require(name);
-    if (!target) return false;
+    return target && Play(*target, restart, stopOthers);
+}
+
+bool ClipMixer::Play(ClipState& state, bool restart, bool stopOthers) {
+    if (!Owns(state)) return false;
+    ClipState* target = &state;
     if (stopOthers)
         for (auto& s : m_states)
             if (s.get() != target && s->m_playing) StopState(*s);
@@ -130,10 +142,15 @@ bool ClipMixer::Play(std::string_view name, bool restart, bool stopOthers) {
 
 bool ClipMixer::CrossFade(std::string_view name, float duration) {
     ClipState* target = Require(name);
-    if (!target) return false;
+    return target && CrossFade(*target, duration);
+}
+
+bool ClipMixer::CrossFade(ClipState& state, float duration) {
+    if (!Owns(state)) return false;
+    ClipState* target = &state;
     if (!(duration > 0.0f)) {
         if (!target->m_playing) target->SetTime(0.0f);
-        return Play(name, false);
+        return Play(*target, false);
     }
     if (!target->m_playing) {
         target->SetTime(0.0f);

@@ -40,6 +40,8 @@ public:
     // The time inside the clip that the pose is taken from (wrapped by the wrap mode).
     float LocalTime() const { return LocalTimeAt(m_time); }
     float LocalTimeAt(double time) const;
+    // Whether this state is one of `mixer`'s (a state handle stays valid as long as its player lives).
+    bool BelongsTo(const ClipMixer& mixer) const { return m_mixer == &mixer; }
 
 private:
     friend class ClipMixer;
@@ -49,6 +51,7 @@ private:
     };
 
     std::string m_name;
+    const ClipMixer* m_mixer = nullptr;
     std::shared_ptr<const AnimationClip> m_clip;
     double m_time = 0.0;
     float m_speed = 1.0f;
@@ -85,6 +88,9 @@ public:
     // Fades `name` in and every other playing clip out over `duration` seconds (linear weights); the faded-out
     // ones stop. A clip that isn't playing starts at time 0; one that plays goes on.
     bool CrossFade(std::string_view name, float duration);
+    // The same for a state found once (Find) and kept: no look-up by name. False (logged) for another's state.
+    bool Play(ClipState& target, bool restart, bool stopOthers = true);
+    bool CrossFade(ClipState& target, float duration);
     void Stop();                        // every clip: stopped, time 0
     bool Stop(std::string_view name);   // one clip
     bool IsPlaying() const;
@@ -128,6 +134,7 @@ private:
     };
 
     ClipState* Require(std::string_view name) const;  // logs when missing
+    bool Owns(const ClipState& state) const;          // logs when not
     void Bind(ClipState& state);
     void StopState(ClipState& state);
     void Apply(const std::vector<Contribution>& contributions);

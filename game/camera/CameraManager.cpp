@@ -8,13 +8,7 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "game/camera/CameraEventSequence.h"
-#include "game/camera/CameraSetup_LookAt.h"
 #include "game/camera/CameraSetup_NewDefault.h"
-#include "game/camera/CameraSetup_NewLocation.h"
-#include "game/camera/CameraSetup_NewYRotation.h"
-#include "game/camera/CameraSetup_SmoothRotation.h"
-#include "game/camera/CameraSetup_TargetRotate.h"
-#include "game/camera/CameraSetup_ThirdPerson.h"
 #include "game/camera/FollowTarget.h"
 #include "game/camera/IngameCamera.h"
 #include "game/camera/InterpolateRotations.h"
@@ -39,21 +33,7 @@ const bool kRegistered = quill::TypeRegistry::Register<CameraManager>("CameraMan
     t.Operation("SetCameraEnabled", &CameraManager::SetCameraEnabled);
 });
 
-PositionRotationPair WorldPose(const quill::Transform& t) { return PositionRotationPair(t.Position(), t.Rotation()); }
-
-void SetWorldPose(quill::Transform& t, const PositionRotationPair& pose) {
-    t.SetPositionAndRotation(pose.Position, pose.Rotation);
-}
-
 float Dt() { return static_cast<float>(quill::Time::DeltaTime()); }
-
-// The setup as the class its Type belongs to (nullptr, logged, for a setup whose Type was changed by hand).
-template <class T>
-T* As(CameraSetup& setup) {
-    T* kind = dynamic_cast<T*>(&setup);
-    if (!kind) quill::Log::Error("Camera setup " + setup.GetGameObject().Path() + " is not of the kind its Type names");
-    return kind;
-}
 }  // namespace
 
 CameraEventSequence* CameraManager::StartSequence() const {
@@ -135,7 +115,7 @@ void CameraManager::StartLevelIntroduction() {
     }
     m_introduction = introduction;
     const PositionRotationPair first = introduction->GetCameraWorldDataByIndex(0);
-    if (quill::GameObject* moveParent = CameraMoveParent.Get()) SetWorldPose(moveParent->GetTransform(), first);
+    if (quill::GameObject* moveParent = CameraMoveParent.Get()) first.ApplyTo(moveParent->GetTransform());
     m_previousTargetData = m_targetData = first;
     m_introTimer = 0.0f;
     introduction->Activate();
@@ -160,7 +140,7 @@ void CameraManager::OnUpdate() {
         } else if (CurrentCameraType == CameraType::Default || CurrentCameraType == CameraType::SmoothRotation ||
                    CurrentCameraType == CameraType::ThirdPerson) {
             if (const quill::GameObject* localTarget = LocalStaticTarget.Get()) {
-                m_localStaticTargetData = WorldPose(localTarget->GetTransform());
+                m_localStaticTargetData = PositionRotationPair::Of(localTarget->GetTransform());
                 SetTargetData(m_localStaticTargetData);
             }
         }
@@ -186,7 +166,7 @@ void CameraManager::UpdateCamera() {
                 quill::SmoothDamp(from.Position(), m_targetData.Position, m_moveVelocity, smoothTime, dt);
             m_targetSmoothData.Rotation = quill::Nlerp(from.Rotation(), m_targetData.Rotation, quill::Clamp01(3.0f * dt));
         }
-        SetWorldPose(moveParent->GetTransform(), m_targetSmoothData);
+        m_targetSmoothData.ApplyTo(moveParent->GetTransform());
     }
     const CameraEventSequence* introduction = m_introduction.Get();
     if (m_introduction.WasSet()) LevelIntroduction = introduction && !introduction->HasCompleted;
@@ -227,122 +207,12 @@ void CameraManager::SkipCutscene() {
 // --- setups ----------------------------------------------------------------------------------------------------
 
 void CameraManager::InitializeSetup(CameraSetup& setup) {
-    FollowTarget* follower = CameraFollower.Get();
-    InterpolateRotations* interpolator = RotationInterpolator.Get();
-    quill::GameObject* localTarget = LocalStaticTarget.Get();
-    if (!follower || !interpolator || !localTarget || !CameraMoveParent) {
+    if (!CameraFollower || !RotationInterpolator || !LocalStaticTarget || !CameraMoveParent) {
         quill::Log::Error("CameraManager can't apply the camera setup " + setup.GetGameObject().Path() +
                           ": the camera rig does not exist");
         return;
     }
-    const auto missing = [&](const char* field) {
-        quill::Log::Warning("Camera setup " + setup.GetGameObject().Path() + " has no " + field);
-    };
-
-    switch (setup.Type) {
-        case CameraType::Default: {
-            quill::GameObject* dummy = quill::GameObject::Create("SetupDummy");
-            auto* defaults = dummy->AddComponent<CameraSetup_NewDefault>();
-            defaults->m_preInitialized = true;
-            defaults->CameraLocalRotX = m_defaultRotX;
-            defaults->ParentRotation = m_defaultRot;
-            defaults->PosY = m_defaultPosY;
-            defaults->Distance = m_defaultDistance;
-            InitializeNewDefault(*defaults);
-            GetRuntime().Destroy(*dummy);
-            CurrentCameraType = CameraType::Default;
-            break;
-        }
-        case CameraType::NewLocation: {
-            auto* s = As<CameraSetup_NewLocation>(setup);
-            if (!s) break;
-            DetachMoveParent();
-            if (const quill::GameObject* node = s->m_newPlayerPos.Get()) {
-                if (PlayerCharacter* player = PlayerCharacter::Instance.Get())
-                    player->SetPositionExternally(node->GetTransform().Position());
-                SetWorldPose(follower->GetTransform(), WorldPose(node->GetTransform()));
-            } else {
-                missing("m_newPlayerPos");
-            }
-            if (const quill::Camera* preview = s->m_newCamera.Get())
-                SetWorldPose(localTarget->GetTransform(), WorldPose(preview->GetTransform()));
-            else
-                missing("m_newCamera");
-            AttachMoveParent();
-            CurrentCameraType = CameraType::Default;
-            break;
-        }
-        case CameraType::LookAt: {
-            auto* s = As<CameraSetup_LookAt>(setup);
-            if (!s) break;
-            DetachMoveParent();
-            if (auto* look = LookAtPlayer.Get()) look->m_active = true;
-            if (const quill::Camera* preview = s->m_camera.Get())
-                SetTargetData(WorldPose(preview->GetTransform()));
-            else
-                missing("m_camera");
-            CurrentCameraType = CameraType::LookAt;
-            break;
-        }
-        case CameraType::SmoothRotation: {
-            auto* s = As<CameraSetup_SmoothRotation>(setup);
-            if (!s) break;
-            interpolator->m_startNode = s->m_startNode;
-            interpolator->m_endNode = s->m_endNode;
-            interpolator->m_active = true;
-            interpolator->m_rotateSpeed = s->m_rotateSpeed;
-            if (!s->m_startNode || !s->m_endNode) missing("m_startNode or m_endNode");
-            CurrentCameraType = CameraType::SmoothRotation;
-            break;
-        }
-        case CameraType::NewYRotation: {
-            auto* s = As<CameraSetup_NewYRotation>(setup);
-            if (!s) break;
-            if (const quill::GameObject* node = s->m_takeRotationFrom.Get())
-                interpolator->TargetRotation = node->GetTransform().Rotation();
-            else
-                missing("m_takeRotationFrom");
-            interpolator->m_active = true;
-            CurrentCameraType = CameraType::Default;
-            break;
-        }
-        case CameraType::NewDefault: {
-            auto* s = As<CameraSetup_NewDefault>(setup);
-            if (!s) break;
-            s->EnsureValues();
-            InitializeNewDefault(*s);
-            CurrentCameraType = CameraType::Default;
-            break;
-        }
-        case CameraType::ThirdPerson: {
-            auto* s = As<CameraSetup_ThirdPerson>(setup);
-            if (!s) break;
-            interpolator->m_active = true;
-            interpolator->m_rotateSpeed = s->m_rotateSpeed;
-            follower->m_speed = kThirdPersonFollowerSpeed;
-            if (auto* look = LookAtPlayer.Get()) look->m_active = false;
-            s->m_active = true;
-            CurrentCameraType = CameraType::ThirdPerson;
-            break;
-        }
-        case CameraType::TargetRotation: {
-            auto* s = As<CameraSetup_TargetRotate>(setup);
-            if (!s) break;
-            s->EnsureValues();
-            InitializeNewDefault(*s);
-            if (auto* rotator = TargetRotator.Get()) {
-                rotator->m_target = s->m_target;
-                rotator->m_active = true;
-            }
-            if (!s->m_target) missing("m_target");
-            interpolator->m_active = false;
-            CurrentCameraType = CameraType::Default;
-            break;
-        }
-        case CameraType::LevelEnd:
-            CurrentCameraType = CameraType::LevelEnd;
-            break;
-    }
+    CurrentCameraType = setup.Apply(*this);
 }
 
 void CameraManager::InitializeNewDefault(CameraSetup_NewDefault& setup) {
@@ -367,7 +237,7 @@ void CameraManager::InitializeNewDefault(CameraSetup_NewDefault& setup) {
     euler.x = setup.CameraLocalRotX;
     d.SetEulerAngles(euler);
 
-    SetWorldPose(localTarget->GetTransform(), WorldPose(d));
+    PositionRotationPair::Of(d).ApplyTo(localTarget->GetTransform());
     GetRuntime().Destroy(*dummy);
 }
 

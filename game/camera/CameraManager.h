@@ -99,6 +99,13 @@ public:
     float DefaultDistance() const { return m_defaultDistance; }
     float DefaultPosY() const { return m_defaultPosY; }
     float DefaultRotX() const { return m_defaultRotX; }
+    const quill::Quat& DefaultRotation() const { return m_defaultRot; }
+
+    // Rig operations the camera setups apply themselves with (the rig exists when a setup is applied).
+    // A new follow placement: the target swings around the character at the setup's distance, height and pitch.
+    void InitializeNewDefault(CameraSetup_NewDefault& setup);
+    void AttachMoveParent();
+    void DetachMoveParent();
 
 protected:
     void OnFirstFrame() override;
@@ -110,9 +117,6 @@ private:
     void StartLevelIntroduction();
     void UpdateCamera();
     void InitializeSetup(CameraSetup& setup);
-    void InitializeNewDefault(CameraSetup_NewDefault& setup);
-    void AttachMoveParent();
-    void DetachMoveParent();
 
     PositionRotationPair m_targetData;
     PositionRotationPair m_previousTargetData;

@@ -1,6 +1,8 @@
 #include "game/camera/CameraSetup.h"
 
 #include "engine/content/TypeRegistry.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 
 namespace game {
 namespace {
@@ -18,4 +20,9 @@ const bool kRegistered = [] {
     return quill::TypeRegistry::Register<CameraSetup>("CameraSetup");
 }();
 }  // namespace
+
+void CameraSetup::WarnMissing(const char* field) const {
+    quill::Log::Warning("Camera setup " + GetGameObject().Path() + " has no " + field);
+}
+
 }  // namespace game

@@ -1,10 +1,12 @@
-// Base of the camera setups a designer places in a level: each kind tells the camera manager how to hold the
-// camera after a cutscene that names it. Only the kinds below are placed; the base itself is not.
+// Base of the camera setups a designer places in a level: each kind puts the camera manager's rig into its own
+// hold after a cutscene that names it. Only the kinds below are placed; the base itself is not.
 #pragma once
 
 #include "engine/core/Component.h"
 
 namespace game {
+
+class CameraManager;
 
 class CameraSetup : public quill::Component {
 public:
@@ -21,10 +23,16 @@ public:
     };
 
     // Fixed by each kind (set on construction, so a setup that never ran still reports its kind).
-    CameraType Type = CameraType::Default;
+    const CameraType Type;
+
+    // Puts the manager's rig (which exists when this is called) into this kind's hold; returns the camera type
+    // the manager runs afterwards.
+    virtual CameraType Apply(CameraManager& manager) = 0;
 
 protected:
     explicit CameraSetup(CameraType type) : Type(type) {}
+    // Warns that a field this setup needs is not set (the setup still applies the rest).
+    void WarnMissing(const char* field) const;
 };
 
 using CameraType = CameraSetup::CameraType;

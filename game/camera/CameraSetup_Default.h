@@ -9,6 +9,8 @@ namespace game {
 class CameraSetup_Default : public CameraSetup {
 public:
     CameraSetup_Default() : CameraSetup(CameraType::Default) {}
+
+    CameraType Apply(CameraManager& manager) override;
 };
 
 }  // namespace game

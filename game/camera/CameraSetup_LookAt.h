@@ -11,6 +11,8 @@ class CameraSetup_LookAt : public CameraSetup {
 public:
     CameraSetup_LookAt() : CameraSetup(CameraType::LookAt) {}
 
+    CameraType Apply(CameraManager& manager) override;
+
     quill::Ref<quill::Camera> m_camera;
 
 protected:

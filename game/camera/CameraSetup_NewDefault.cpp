@@ -31,6 +31,12 @@ void CameraSetup_NewDefault::ReadValues() {
 
 void CameraSetup_NewDefault::OnFirstFrame() { EnsureValues(); }
 
+CameraType CameraSetup_NewDefault::Apply(CameraManager& manager) {
+    EnsureValues();
+    manager.InitializeNewDefault(*this);
+    return CameraType::Default;
+}
+
 void CameraSetup_NewDefault::OnUpdate() {
     if (!m_update) return;
     if (!m_preInitialized) ReadValues();

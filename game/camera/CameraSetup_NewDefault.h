@@ -14,6 +14,8 @@ class CameraSetup_NewDefault : public CameraSetup {
 public:
     CameraSetup_NewDefault() : CameraSetup(CameraType::NewDefault) {}
 
+    CameraType Apply(CameraManager& manager) override;
+
     quill::Ref<quill::GameObject> m_takeRotAndPosFrom;
     float m_distance = 0.0f;
     float m_xRotation = 0.0f;

@@ -12,6 +12,8 @@ class CameraSetup_NewLocation : public CameraSetup {
 public:
     CameraSetup_NewLocation() : CameraSetup(CameraType::NewLocation) {}
 
+    CameraType Apply(CameraManager& manager) override;
+
     quill::Ref<quill::Camera> m_newCamera;
     quill::Ref<quill::GameObject> m_newPlayerPos;
 

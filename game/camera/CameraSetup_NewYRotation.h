@@ -10,6 +10,8 @@ class CameraSetup_NewYRotation : public CameraSetup {
 public:
     CameraSetup_NewYRotation() : CameraSetup(CameraType::NewYRotation) {}
 
+    CameraType Apply(CameraManager& manager) override;
+
     quill::Ref<quill::GameObject> m_takeRotationFrom;
 };
 

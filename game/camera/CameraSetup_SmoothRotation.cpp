@@ -1,6 +1,8 @@
 #include "game/camera/CameraSetup_SmoothRotation.h"
 
 #include "engine/content/TypeRegistry.h"
+#include "game/camera/CameraManager.h"
+#include "game/camera/InterpolateRotations.h"
 
 namespace game {
 namespace {
@@ -11,4 +13,15 @@ const bool kRegistered =
         t.Field("m_rotateSpeed", &CameraSetup_SmoothRotation::m_rotateSpeed);
     });
 }  // namespace
+
+CameraType CameraSetup_SmoothRotation::Apply(CameraManager& manager) {
+    InterpolateRotations& interpolator = *manager.RotationInterpolator;
+    interpolator.m_startNode = m_startNode;
+    interpolator.m_endNode = m_endNode;
+    interpolator.m_active = true;
+    interpolator.m_rotateSpeed = m_rotateSpeed;
+    if (!m_startNode || !m_endNode) WarnMissing("m_startNode or m_endNode");
+    return CameraType::SmoothRotation;
+}
+
 }  // namespace game

@@ -11,6 +11,8 @@ class CameraSetup_SmoothRotation : public CameraSetup {
 public:
     CameraSetup_SmoothRotation() : CameraSetup(CameraType::SmoothRotation) {}
 
+    CameraType Apply(CameraManager& manager) override;
+
     quill::Ref<quill::GameObject> m_startNode;
     quill::Ref<quill::GameObject> m_endNode;
     float m_rotateSpeed = 1.0f;

@@ -10,6 +10,8 @@ class CameraSetup_TargetRotate : public CameraSetup_NewDefault {
 public:
     CameraSetup_TargetRotate() : CameraSetup_NewDefault(CameraType::TargetRotation) {}
 
+    CameraType Apply(CameraManager& manager) override;
+
     quill::Ref<quill::GameObject> m_target;
 };
 

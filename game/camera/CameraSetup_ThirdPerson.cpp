@@ -4,6 +4,7 @@
 #include "game/camera/CameraManager.h"
 #include "game/camera/FollowTarget.h"
 #include "game/camera/InterpolateRotations.h"
+#include "game/camera/LookAtPlayer.h"
 
 namespace game {
 namespace {
@@ -13,6 +14,15 @@ const bool kRegistered = quill::TypeRegistry::Register<CameraSetup_ThirdPerson>(
     t.Field("m_active", &CameraSetup_ThirdPerson::m_active);
 });
 }  // namespace
+
+CameraType CameraSetup_ThirdPerson::Apply(CameraManager& manager) {
+    manager.RotationInterpolator->m_active = true;
+    manager.RotationInterpolator->m_rotateSpeed = m_rotateSpeed;
+    manager.CameraFollower->m_speed = CameraManager::kThirdPersonFollowerSpeed;
+    if (auto* look = manager.LookAtPlayer.Get()) look->m_active = false;
+    m_active = true;
+    return CameraType::ThirdPerson;
+}
 
 void CameraSetup_ThirdPerson::OnAfterFrame() {
     if (!m_active) return;

@@ -11,6 +11,8 @@ class CameraSetup_ThirdPerson : public CameraSetup {
 public:
     CameraSetup_ThirdPerson() : CameraSetup(CameraType::ThirdPerson) {}
 
+    CameraType Apply(CameraManager& manager) override;
+
     quill::Ref<quill::GameObject> m_followTarget;
     float m_rotateSpeed = 1.0f;
     bool m_active = false;  // switched on when the camera manager applies this setup

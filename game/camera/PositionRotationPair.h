@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/core/Math.h"
+#include "engine/core/Transform.h"
 
 namespace game {
 
@@ -12,6 +13,10 @@ struct PositionRotationPair {
 
     PositionRotationPair() = default;
     PositionRotationPair(quill::Vec3 position, quill::Quat rotation) : Position(position), Rotation(rotation) {}
+
+    // A transform's world pose, and putting a transform at this pose.
+    static PositionRotationPair Of(const quill::Transform& t) { return {t.Position(), t.Rotation()}; }
+    void ApplyTo(quill::Transform& t) const { t.SetPositionAndRotation(Position, Rotation); }
 };
 
 }  // namespace game

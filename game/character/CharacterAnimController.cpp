@@ -44,9 +44,11 @@ quill::Color Blend(quill::Color a, quill::Color b, float t) {
 }
 }  // namespace
 
-void CharacterAnimController::Register(quill::Animation* animator, const quill::ClipRef& clip) {
-    if (!animator || clip.Empty() || animator->State(clip.Name())) return;
+quill::ClipState* CharacterAnimController::Register(quill::Animation* animator, const quill::ClipRef& clip) {
+    if (!animator || clip.Empty()) return nullptr;
+    if (quill::ClipState* state = animator->State(clip.Name())) return state;
     animator->AddClip(clip);
+    return animator->State(clip.Name());
 }
 
 void CharacterAnimController::Initialize() {
@@ -54,9 +56,11 @@ void CharacterAnimController::Initialize() {
     m_initialized = true;
     if (quill::GameObject* body = m_characterAnimParent.Get()) m_characterAnimator = body->GetComponent<quill::Animation>();
     if (quill::GameObject* hop = m_hopAnimParent.Get()) m_hopAnimator = hop->GetComponent<quill::Animation>();
-    for (const quill::ClipRef* clip : {&Animations.Idle, &Animations.WalkLeft, &Animations.WalkRight})
-        Register(m_characterAnimator.Get(), *clip);
-    for (const quill::ClipRef* clip : {&Animations.HopStill, &Animations.HopWalk}) Register(m_hopAnimator.Get(), *clip);
+    m_idle = Register(m_characterAnimator.Get(), Animations.Idle);
+    m_walkLeft = Register(m_characterAnimator.Get(), Animations.WalkLeft);
+    m_walkRight = Register(m_characterAnimator.Get(), Animations.WalkRight);
+    m_hopStill = Register(m_hopAnimator.Get(), Animations.HopStill);
+    m_hopWalk = Register(m_hopAnimator.Get(), Animations.HopWalk);
 
     // The shadow discs are not part of the model's look: burning does not blacken them.
     m_renderers.clear();
@@ -73,16 +77,22 @@ void CharacterAnimController::PlayAnimation(const quill::ClipRef& clip, float fa
     body->CrossFade(clip.Name(), fadeTime);
 }
 
+void CharacterAnimController::CrossFadeBody(quill::ClipState* state, float fadeTime) {
+    quill::Animation* body = m_characterAnimator.Get();
+    if (!body || !state) return;
+    body->CrossFade(*state, fadeTime);
+}
+
 void CharacterAnimController::PlayHop(bool walkHop) {
     quill::Animation* hop = m_hopAnimator.Get();
     if (!hop) return;
     if (walkHop) {
-        if (Animations.HopWalk.Empty()) return;
+        if (!m_hopWalk) return;
         hop->Stop();
-        hop->CrossFade(Animations.HopWalk.Name(), kHopWalkFade);
+        hop->CrossFade(*m_hopWalk, kHopWalkFade);
     } else {
-        if (Animations.HopStill.Empty() || hop->IsPlaying(Animations.HopStill.Name())) return;
-        hop->Play(Animations.HopStill.Name());
+        if (!m_hopStill || m_hopStill->IsPlaying()) return;
+        hop->Play(*m_hopStill);
     }
 }
 

@@ -53,10 +53,13 @@ public:
     void Initialize();
     bool Initialized() const { return m_initialized; }
 
+    // Cross-fades the body animator to `clip` by its name.
     void PlayAnimation(const quill::ClipRef& clip, float fadeTime);
-    void PlayIdle() { PlayAnimation(Animations.Idle, kIdleFade); }
-    void PlayWalkLeft() { PlayAnimation(Animations.WalkLeft, kWalkFade); }
-    void PlayWalkRight() { PlayAnimation(Animations.WalkRight, kWalkFade); }
+    // The clips of the set, requested every frame by the walking controller: played through the states taken at
+    // initialisation, not looked up by name (a clip that failed to load was logged then and plays nothing).
+    void PlayIdle() { CrossFadeBody(m_idle, kIdleFade); }
+    void PlayWalkLeft() { CrossFadeBody(m_walkLeft, kWalkFade); }
+    void PlayWalkRight() { CrossFadeBody(m_walkRight, kWalkFade); }
     // Walking hop: restarts at every call. Standing hop: keeps playing if it already plays.
     void PlayHop(bool walkHop);
     bool IsHopping() const;
@@ -84,10 +87,18 @@ private:
     void StartScaleDown(float delay, float duration);
     void StopEffects();
     void ResetCharacterRoll();
-    static void Register(quill::Animation* animator, const quill::ClipRef& clip);
+    // Registers `clip` on `animator` unless it has a clip of that name; returns its state (null without one).
+    static quill::ClipState* Register(quill::Animation* animator, const quill::ClipRef& clip);
+    void CrossFadeBody(quill::ClipState* state, float fadeTime);
 
     quill::Ref<quill::Animation> m_characterAnimator;
     quill::Ref<quill::Animation> m_hopAnimator;
+    // The set's clip states on the two animators (owned by them: used only while the animator lives).
+    quill::ClipState* m_idle = nullptr;
+    quill::ClipState* m_walkLeft = nullptr;
+    quill::ClipState* m_walkRight = nullptr;
+    quill::ClipState* m_hopStill = nullptr;
+    quill::ClipState* m_hopWalk = nullptr;
     std::vector<quill::Ref<quill::Renderer>> m_renderers;
     quill::Ref<Character> m_myCharacter;
     bool m_hasExploded = false;

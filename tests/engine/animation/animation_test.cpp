@@ -247,6 +247,32 @@ TEST_F(AnimationTest, CrossFadeFromNothingBlendsFromTheCurrentPose) {
     EXPECT_FLOAT_EQ(anim->State("Hop")->Time(), 0.0f);
 }
 
+TEST_F(AnimationTest, AKeptStatePlaysAsItsNameDoesAndAnotherPlayersStateIsRefused) {
+    anim->AddClip("A", MoveX("A", 1.0f, WrapMode::Loop, 0, 0));
+    anim->AddClip("B", MoveX("B", 1.0f, WrapMode::Loop, 10, 10));
+    ClipState& a = *anim->State("A");
+    ClipState& b = *anim->State("B");
+    ASSERT_TRUE(anim->Play(a));
+    Step(1, kDt);
+    ASSERT_TRUE(anim->CrossFade(b, 0.5f));
+    Step(2, kDt);
+    EXPECT_FLOAT_EQ(b.Weight(), 0.5f);
+    EXPECT_FLOAT_EQ(a.Weight(), 0.5f);
+    EXPECT_NEAR(X(), 5.0f, 1e-4);
+    ASSERT_TRUE(anim->CrossFade(a, 0.0f));  // no fade: at full weight at once, the other stopped
+    EXPECT_FLOAT_EQ(a.Weight(), 1.0f);
+    EXPECT_FALSE(b.IsPlaying());
+
+    GameObject* hopNode = GameObject::Create("Hop", &object->GetTransform());
+    auto* hop = hopNode->AddComponent<Animation>();
+    EXPECT_FALSE(hop->Play(b));
+    EXPECT_FALSE(hop->CrossFade(b, 0.25f));
+    EXPECT_TRUE(LoggedContaining("Animation on \"Animated/Hop\": the clip \"B\" given to play belongs to another player"));
+    EXPECT_FALSE(hop->IsPlaying());
+    EXPECT_FALSE(b.IsPlaying());
+    EXPECT_TRUE(a.IsPlaying());
+}
+
 // --- sampling, time scale, enable -------------------------------------------------------------
 
 TEST_F(AnimationTest, SamplingWritesThePoseWithoutStoppingWhatPlays) {

@@ -1,5 +1,6 @@
 // A character model's controllers on the real model templates: the hop restarts at every leg switch but a
-// standing hop keeps playing, initialisation happens once, the death looks and their undoing on revive.
+// standing hop keeps playing, initialisation happens once, a clip that fails to load is reported once, the death
+// looks and their undoing on revive.
 #include <gtest/gtest.h>
 
 #include "engine/animation/Animation.h"
@@ -59,6 +60,34 @@ TEST_F(CharacterPresentationTest, InitializeTakesTheComponentsOnce) {
     c->Initialize();  // a menu display calling it again
     EXPECT_EQ(c->BodyAnimator(), body);
     EXPECT_EQ(body->States().size(), clips);
+}
+
+TEST_F(CharacterPresentationTest, AClipThatFailedToLoadIsReportedOnceNotAtEveryRequest) {
+    scenes.Add("Display", [] {});
+    ASSERT_TRUE(runtime->LoadSceneNow("Display"));
+    // Built inactive, so the controller initialises with its clip set filled in when the model is shown.
+    quill::GameObject* model = quill::GameObject::Create("Model");
+    model->SetActive(false);
+    quill::GameObject* body = quill::GameObject::Create("Body", &model->GetTransform());
+    quill::Animation* animator = body->AddComponent<quill::Animation>();
+    auto* c = model->AddComponent<CharacterAnimController>();
+    c->m_characterAnimParent = body;
+    c->Animations.Idle = quill::ClipRef("Character_Idle");
+    c->Animations.WalkLeft = quill::ClipRef("NoSuchWalk");
+    model->SetActive(true);
+    ASSERT_TRUE(c->Initialized());
+    EXPECT_TRUE(LoggedContaining("NoSuchWalk"));
+    const int reported = ErrorCount();
+
+    for (int i = 0; i < 5; ++i) {
+        c->PlayWalkLeft();  // the walking controller asks every frame
+        Step(1, kDt);
+    }
+    EXPECT_EQ(ErrorCount(), reported);
+    EXPECT_FALSE(animator->IsPlaying());
+    c->PlayIdle();
+    Step(1, kDt);
+    EXPECT_TRUE(animator->IsPlaying("Character_Idle"));
 }
 
 TEST_F(CharacterPresentationTest, BurnBlackensThenSquashesAndReviveUndoesIt) {
