@@ -130,6 +130,26 @@ TEST_F(HazardsTest, AReviveClearsTheMarkAndTheNextStepTakesTheCharacterInAgain) 
     EXPECT_TRUE(Player()->IsInHazardZone);
 }
 
+TEST_F(HazardsTest, ABrokenSetupIsLoggedWhenItStartsAndHarmsNobody) {
+    m_extraScene = [this] {
+        // A flame on a solid collider over the start: it never gets a trigger entry.
+        quill::GameObject* flame = quill::GameObject::Create("SolidFlame");
+        flame->GetTransform().SetPosition(quill::Vec3(0.0f, 0.5f, 0.0f));
+        flame->AddComponent<quill::BoxCollider>();
+        flame->AddComponent<DeathObject>();
+        quill::GameObject::Create("BareZone")->AddComponent<HazardZone>();
+    };
+    Load();
+    StartPlay();
+    Seconds(0.5);
+    EXPECT_TRUE(Logged("SolidFlame: BoxCollider.isTrigger: DeathObject needs a trigger collider on its object, and "
+                       "its collider is solid"));
+    EXPECT_TRUE(Logged("BareZone: components: HazardZone needs a trigger collider on its object, and it has no "
+                       "collider"));
+    EXPECT_TRUE(Deaths().empty());
+    EXPECT_EQ(Manager()->GameState, GameState::Ingame);
+}
+
 class StaticObjectTest : public HazardsTest {
 protected:
     StaticObjectTest() {
