@@ -213,17 +213,60 @@ GameObject* ContentLibrary::InstantiateUnder(std::string_view templateName, Tran
 std::vector<ContentError> ContentLibrary::CheckScene(std::string_view name) {
     std::vector<ContentError> found, errors;
     detail::PlanCompiler compiler(*m_source, found);
-    compiler.CompileScene(name);
+    std::shared_ptr<const detail::Plan> plan = compiler.CompileScene(name);
     detail::AppendUnique(errors, found);
+    if (plan && errors.empty()) CheckBuiltObjects(*plan, errors);
     return errors;
 }
 
 std::vector<ContentError> ContentLibrary::CheckTemplate(std::string_view name) {
     std::vector<ContentError> found, errors;
     detail::PlanCompiler compiler(*m_source, found);
-    compiler.CompileTemplate(name);
+    std::shared_ptr<const detail::Plan> plan = compiler.CompileTemplate(name);
     detail::AppendUnique(errors, found);
+    if (plan && errors.empty()) CheckBuiltObjects(*plan, errors);
     return errors;
+}
+
+namespace {
+
+void CollectObjects(GameObject& object, std::vector<GameObject*>& out) {
+    out.push_back(&object);
+    for (Transform* child : object.GetTransform().Children()) CollectObjects(child->GetGameObject(), out);
+}
+
+// The object's path as its file shows it: names from the file's root object down.
+std::string FilePath(const GameObject& object) {
+    std::string path = object.Name();
+    for (const Transform* p = object.GetTransform().Parent(); p; p = p->Parent())
+        path = p->GetGameObject().Name() + "/" + path;
+    return path;
+}
+
+}  // namespace
+
+void ContentLibrary::CheckBuiltObjects(const detail::Plan& plan, std::vector<ContentError>& errors) {
+    if (ObjectChecks().empty() || plan.documents.empty()) return;
+    const std::string& file = plan.documents.front()->file;
+    std::vector<ContentError> found;
+    {
+        // The scratch runtime's build is never closed, so no creation or enable callback runs: the objects
+        // are only looked at, then freed with the runtime (which restores the current one).
+        Runtime scratch;
+        scratch.BeginBuild();
+        std::vector<ContentError> buildErrors;
+        std::vector<GameObject*> objects;
+        for (GameObject* root : detail::BuildPlan(plan, scratch, nullptr, buildErrors)) CollectObjects(*root, objects);
+        detail::AppendUnique(found, buildErrors);
+        for (GameObject* object : objects) {
+            const std::string path = FilePath(*object);
+            const ObjectReport report = [&](std::string field, std::string message) {
+                found.push_back({file, path, std::move(field), std::move(message)});
+            };
+            for (const ObjectCheck& check : ObjectChecks()) check(*object, report);
+        }
+    }
+    detail::AppendUnique(errors, found);
 }
 
 std::vector<ContentError> ContentLibrary::CheckAll() {
@@ -244,6 +287,16 @@ std::vector<ContentLibrary::FolderCheck>& ContentLibrary::FolderChecks() {
 
 bool ContentLibrary::AddFolderCheck(FolderCheck check) {
     FolderChecks().push_back(std::move(check));
+    return true;
+}
+
+std::vector<ContentLibrary::ObjectCheck>& ContentLibrary::ObjectChecks() {
+    static std::vector<ObjectCheck> checks;
+    return checks;
+}
+
+bool ContentLibrary::AddObjectCheck(ObjectCheck check) {
+    ObjectChecks().push_back(std::move(check));
     return true;
 }
 

@@ -79,6 +79,22 @@ public:
     // Registered from a static initialiser: `const bool k = ContentLibrary::AddFolderCheck(&CheckClips);`.
     using FolderCheck = std::function<std::vector<ContentError>(const std::filesystem::path& folder)>;
     static bool AddFolderCheck(FolderCheck check);
+    // A rule over objects as built, for what a single field's check can't see ("a StaticObject needs a
+    // non-kinematic body"). Each scene and template without other errors is built, templates applied,
+    // designer values set and references resolved, into a scratch runtime where no creation callback runs;
+    // every check then sees every object of it and reports through `report(field, message)`, and the
+    // library adds the file and the object's path. Registered like folder checks:
+    // `const bool k = ContentLibrary::AddObjectCheck(&CheckWall);`.
+    using ObjectReport = std::function<void(std::string field, std::string message)>;
+    using ObjectCheck = std::function<void(const GameObject& object, const ObjectReport& report)>;
+    static bool AddObjectCheck(ObjectCheck check);
+    // The same for every component of type T (or derived from it) on an object.
+    template <class T>
+    static bool AddComponentCheck(std::function<void(const T& component, const ObjectReport& report)> check) {
+        return AddObjectCheck([check = std::move(check)](const GameObject& object, const ObjectReport& report) {
+            for (const T* c : object.GetComponents<T>()) check(*c, report);
+        });
+    }
     std::vector<ContentError> CheckAll();
     std::vector<ContentError> CheckScene(std::string_view name);
     std::vector<ContentError> CheckTemplate(std::string_view name);
@@ -100,6 +116,8 @@ public:
 
 private:
     static std::vector<FolderCheck>& FolderChecks();
+    static std::vector<ObjectCheck>& ObjectChecks();
+    void CheckBuiltObjects(const detail::Plan& plan, std::vector<ContentError>& errors);
     class Source;
     std::shared_ptr<const detail::Plan> TemplatePlan(std::string_view name);
     void LoadLayers();

@@ -234,6 +234,11 @@ float Atan2Deg(float y, float x) { return static_cast<float>(std::atan2(double(y
 
 float Distance(Vec3 a, Vec3 b) { return glm::length(a - b); }
 
+Vec3 NormalizeOr(Vec3 v, Vec3 ifZero) {
+    const float length = glm::length(v);
+    return length > 1e-6f && std::isfinite(length) ? v / length : ifZero;
+}
+
 float SmoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime) {
     if (!(deltaTime > 0.0f)) return current;
     smoothTime = smoothTime > 0.0001f ? smoothTime : 0.0001f;

@@ -89,6 +89,8 @@ float MoveTowards(float current, float target, float maxDelta);
 Vec3 MoveTowards(Vec3 current, Vec3 target, float maxDelta);
 float Atan2Deg(float y, float x);  // degrees in (-180, 180]
 float Distance(Vec3 a, Vec3 b);
+// The unit vector along v, or `ifZero` when v has (next to) no length: normalising nothing never gives NaN.
+Vec3 NormalizeOr(Vec3 v, Vec3 ifZero = Vec3(0.0f));
 
 // Critically damped approach to target over roughly smoothTime seconds (clamped to at least 0.0001), with the
 // velocity kept by the caller between steps. Never passes the target; on reaching it the velocity becomes 0.

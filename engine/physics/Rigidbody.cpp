@@ -32,12 +32,6 @@ bool ConstraintByName(const std::string& name, unsigned& bits) {
     return false;
 }
 
-// Zero vectors stay zero (no NaN from normalising nothing).
-Vec3 SafeNormalize(Vec3 v) {
-    float len = glm::length(v);
-    return len > 1e-6f ? v / len : Vec3(0.0f);
-}
-
 }  // namespace
 
 bool FieldCodec<RigidbodyConstraints>::Read(const nlohmann::json& v, RigidbodyConstraints& out, ContentReader& r) {
@@ -173,7 +167,7 @@ void Rigidbody::AddExplosionForce(float force, Vec3 centre, float radius, float 
     const Vec3 pos = GetTransform().Position();
     const float distance = glm::length(pos - centre);
     if (distance >= radius) return;
-    const Vec3 dir = SafeNormalize(pos - (centre - Vec3(0.0f, upwardsModifier, 0.0f)));
+    const Vec3 dir = NormalizeOr(pos - (centre - Vec3(0.0f, upwardsModifier, 0.0f)));
     AddForce(dir * (force * (1.0f - distance / radius)), mode);
 }
 

@@ -22,6 +22,7 @@
 #include "game/character/UserInput.h"
 #include "game/core/GameManager.h"
 #include "game/core/LevelHooks.h"
+#include "game/level/CarriableObject.h"
 #include "game/progress/CharacterLibrary.h"
 #include "game/progress/LevelData.h"
 #include "game/progress/SaveData.h"
@@ -376,10 +377,9 @@ void PlayerCharacter::StartCarry(CarriableObject* obj) {
 
 void PlayerCharacter::EndCarry() {
     CarriableObject* carried = CarryObject.Get();
-    if (!carried) return;
-    carried->EndCarry();
     CarryObject = nullptr;
     IsCarryingObject = false;
+    if (carried) carried->EndCarry();
 }
 
 // --- death and revive ---------------------------------------------------------------------------------------

@@ -15,7 +15,6 @@
 #include "engine/core/Math.h"
 #include "engine/core/Routine.h"
 #include "game/audio/AudioClipDataList.h"
-#include "game/character/CarriableObject.h"
 #include "game/character/DeathCause.h"
 #include "game/character/LegPivotPoint.h"
 #include "game/core/SingletonBehaviour.h"
@@ -28,6 +27,7 @@ class Rigidbody;
 
 namespace game {
 
+class CarriableObject;
 class Character;
 class CharacterAnimController;
 class CharacterAudioController;
@@ -74,6 +74,8 @@ public:
     bool IsInHazardZone = false;
     bool IsCarryingObject = false;
     quill::Ref<CarriableObject> CarryObject;
+    // Whether an item is carried: one that is gone (destroyed by anything but EndCarry) counts as none.
+    bool CarriesObject() const { return IsCarryingObject && CarryObject; }
 
     // Revive.
     quill::Ref<quill::ParticleSystem> m_reviveParticle;
@@ -108,7 +110,10 @@ public:
     void StopForceMoveIfInSpecial();
     void SetPositionExternally(quill::Vec3 pos);
     void StartCarry(CarriableObject* obj);
+    // Lets go of the carried item (it removes itself); afterwards nothing is carried, also when the item was gone.
     void EndCarry();
+    // Attaches the character to the moving platform its planted leg stands on, or detaches it.
+    void UpdateParentingGround();
 
     void Die(DeathCause cause);
     void SaveRevivePoint(bool forced);
@@ -127,7 +132,6 @@ private:
     void WalkHopTimerUpdate();
     void SwitchLeg();
     void RunTapCheck();
-    void UpdateParentingGround();
     void StartHop();
     quill::Routine HopSequence();
     quill::Routine ForceMoveRoutine(quill::Vec3 destination, float speed, std::function<void()> actionAfter);

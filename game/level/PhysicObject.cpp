@@ -33,11 +33,6 @@ const bool kRegistered = quill::TypeRegistry::Register<PhysicObject>("PhysicObje
     t.Operation("OnRevive", &PhysicObject::OnRevive);
 });
 
-// The unit vector along v, or zero for a zero vector (two bodies at one point push nowhere).
-quill::Vec3 NormalizedOrZero(quill::Vec3 v) {
-    const float length = glm::length(v);
-    return length > 1e-6f ? v / length : quill::Vec3(0.0f);
-}
 }  // namespace
 
 void PhysicObject::OnEnable() {
@@ -114,7 +109,8 @@ void PhysicObject::AddImpulse() {
     const PlayerCharacter* player = PlayerCharacter::Instance.Get();
     if (!rb || !player) return;
     const quill::Vec3 away = GetTransform().Position() - player->GetTransform().Position();
-    const quill::Vec3 impulse = NormalizedOrZero(away) * m_impactMultiplier;
+    // Two bodies at one point push nowhere.
+    const quill::Vec3 impulse = quill::NormalizeOr(away) * m_impactMultiplier;
     if (impulse != quill::Vec3(0.0f)) rb->AddForce(impulse, quill::ForceMode::Impulse);
 }
 

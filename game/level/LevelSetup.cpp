@@ -1,0 +1,37 @@
+#include "game/level/LevelSetup.h"
+
+#include "engine/content/TypeRegistry.h"
+#include "engine/core/Log.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace game::level_setup {
+
+std::optional<Problem> NeedTriggerCollider(const quill::GameObject& object, std::string_view type) {
+    const std::vector<quill::Collider*> colliders = object.GetComponents<quill::Collider>();
+    for (const quill::Collider* c : colliders)
+        if (c->IsTrigger()) return std::nullopt;
+    const std::string needs = std::string(type) + " needs a trigger collider on its object";
+    if (colliders.empty()) return Problem{"components", needs + ", and it has no collider"};
+    const quill::TypeInfo* info = quill::TypeRegistry::Of(*colliders.front());
+    return Problem{(info ? info->Name() : std::string("Collider")) + ".isTrigger", needs + ", and its collider is solid"};
+}
+
+std::optional<Problem> NeedBody(const quill::GameObject& object, std::string_view type, bool dynamic) {
+    const quill::Rigidbody* body = object.GetComponentInParent<quill::Rigidbody>(true);
+    if (!body)
+        return Problem{"components", std::string(type) + " needs a Rigidbody on its object or a parent, and there is none"};
+    if (dynamic && body->IsKinematic())
+        return Problem{"Rigidbody.isKinematic", std::string(type) +
+                                                      " needs a non-kinematic Rigidbody (a kinematic one never meets "
+                                                      "the kinematic walker)"};
+    return std::nullopt;
+}
+
+bool Accept(const std::optional<Problem>& problem, const quill::GameObject& object) {
+    if (!problem) return true;
+    quill::Log::Error(object.Path() + ": " + problem->field + ": " + problem->message);
+    return false;
+}
+
+}  // namespace game::level_setup
