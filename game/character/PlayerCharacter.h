@@ -110,6 +110,9 @@ public:
     void StartCarry(CarriableObject* obj);
     void EndCarry();
 
+    // Attaches the character to the moving ground under its current leg, or detaches it from any parent.
+    void UpdateParentingGround();
+
     void Die(DeathCause cause);
     void SaveRevivePoint(bool forced);
     void Revive();
@@ -127,7 +130,6 @@ private:
     void WalkHopTimerUpdate();
     void SwitchLeg(bool forced);
     void RunTapCheck();
-    void UpdateParentingGround();
     void StartHop();
     quill::Routine HopSequence();
     quill::Routine ForceMoveRoutine(quill::Vec3 destination, float speed, std::function<void()> actionAfter);
