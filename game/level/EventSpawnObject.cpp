@@ -26,6 +26,10 @@ const bool kRegistered = quill::TypeRegistry::Register<EventSpawnObject>("EventS
 
 void EventSpawnObject::Activate() {
     const quill::GameObject* marker = m_spawnPos.Get();
+    if (m_spawnObject.Empty()) {
+        quill::Log::Error("Couldn't find the template of EventSpawnObject on \"" + GetGameObject().Path() + "\"");
+        return;
+    }
     if (!marker) {
         quill::Log::Error("Couldn't find the spawn position of EventSpawnObject on \"" + GetGameObject().Path() + "\"");
         return;

@@ -1,6 +1,7 @@
 #include "game/level/TriggerEventSequence.h"
 
 #include "engine/content/TypeRegistry.h"
+#include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 #include "game/camera/CameraEventSequence.h"
 #include "game/core/GameManager.h"
@@ -74,7 +75,11 @@ quill::Routine TriggerEventSequence::EventSequence() {
         co_await quill::Seconds{m_delayBeforeSequenceStart};
         for (size_t i = 0; i < m_sequence.size(); ++i) {
             const quill::Ref<TriggerEvent> event = m_sequence[i].TriggerEvent;
-            if (TriggerEvent* e = event.Get()) e->Trigger();
+            if (TriggerEvent* e = event.Get())
+                e->Trigger();
+            else
+                quill::Log::Error("Couldn't find the trigger event of item " + std::to_string(i) +
+                                  " of TriggerEventSequence on \"" + GetGameObject().Path() + "\"");
             co_await quill::Seconds{m_sequence[i].ActiveTime};
             if (TriggerEvent* e = event.Get(); e && e->m_revertAfter) e->Revert();
             co_await quill::NextFrame{};

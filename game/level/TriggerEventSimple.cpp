@@ -1,6 +1,7 @@
 #include "game/level/TriggerEventSimple.h"
 
 #include "engine/content/TypeRegistry.h"
+#include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 #include "game/camera/CameraEventSequence.h"
 #include "game/character/PlayerCharacter.h"
@@ -47,6 +48,12 @@ const bool kRegistered = quill::TypeRegistry::Register<TriggerEventSimple>("Trig
 
 void TriggerEventSimple::OnFirstFrame() {
     if (quill::Collider* collider = GetGameObject().GetComponent<quill::Collider>()) collider->SetTrigger(true);
+    const std::string at = " (TriggerEventSimple on \"" + GetGameObject().Path() + "\")";
+    if (!m_triggerableByPlayer && m_triggerableObjectIdentifiers.empty())
+        quill::Log::Error("This trigger can never fire: neither the character nor a listed object may" + at);
+    const CustomRequirements* requirements = m_triggerRequirements.Get();
+    if (m_triggerableByPlayer && requirements && requirements->m_onlyTriggerableByCarryObject)
+        quill::Log::Error("A carried-object requirement never passes on a trigger fired by the character" + at);
 }
 
 bool TriggerEventSimple::ShouldTrigger(const quill::GameObject* entering) const {

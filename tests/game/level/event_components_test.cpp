@@ -125,6 +125,9 @@ TEST_F(EventComponentsTest, ASpawnIsAnUnrotatedCopyAtTheMarkerPlusTheOffset) {
     spawn->m_spawnPos = nullptr;
     spawn->Activate();
     EXPECT_TRUE(LoggedContaining("Couldn't find the spawn position of EventSpawnObject"));
+    spawn->m_spawnObject = quill::TemplateRef();
+    spawn->Activate();
+    EXPECT_TRUE(LoggedContaining("Couldn't find the template of EventSpawnObject on \"Spawner\""));
 }
 
 TEST_F(EventComponentsTest, AnActionProxyRelaysTheBreakOfItsBreakable) {

@@ -251,5 +251,26 @@ TEST_F(EventSequenceTest, TheCarryGateAcceptsOnlyTheCarriedItem) {
     EXPECT_FALSE(Requirements().CanTrigger(item)) << "a carried item that is gone is nothing carried";
 }
 
+TEST_F(EventSequenceTest, WhatTheContentCheckRefusesLogsAndIsSkippedWhenBuiltInCode) {
+    Load();
+    Sequence().m_sequence = {{nullptr, 0.0f}, {m_off, 0.0f}};
+    Sequence().m_delayBeforeSequenceStart = 0.0f;
+    Sequence().Trigger();
+    Step(4, kDt);
+    EXPECT_TRUE(LoggedContaining("Couldn't find the trigger event of item 0 of TriggerEventSequence on \"Sequence\""));
+    EXPECT_EQ(Count("off"), 1) << "the item without an event is skipped";
+
+    auto* never = quill::GameObject::Create("Never")->AddComponent<TriggerEventSimple>();
+    never->m_triggerableByPlayer = false;
+    auto* carry = quill::GameObject::Create("Carry")->AddComponent<TriggerEventSimple>();
+    carry->m_triggerRequirements = carry->GetGameObject().AddComponent<CustomRequirements>();
+    carry->m_triggerRequirements.Get()->m_onlyTriggerableByCarryObject = true;
+    Step(1, kDt);
+    EXPECT_TRUE(LoggedContaining("This trigger can never fire: neither the character nor a listed object may "
+                                 "(TriggerEventSimple on \"Never\")"));
+    EXPECT_TRUE(LoggedContaining("A carried-object requirement never passes on a trigger fired by the character "
+                                 "(TriggerEventSimple on \"Carry\")"));
+}
+
 }  // namespace
 }  // namespace game::test
