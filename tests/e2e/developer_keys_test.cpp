@@ -46,6 +46,11 @@ protected:
         auto store = quill::Preferences::Open(tmp / (platform + key + ".db"));
         return store->HasKey("HasLaunchedGameBefore");
     }
+    bool LastLevelLocked(const std::string& platform, const std::string& key) {
+        quill::Log::SetEcho(false);
+        auto store = quill::Preferences::Open(tmp / (platform + key + ".db"));
+        return store->GetInt("LevelDataEp008Level005Locked", 1) != 0;
+    }
     TempDir tmp;
     fs::path content = tmp.Path() / "content";
 };
@@ -63,6 +68,9 @@ TEST_F(DeveloperKeysTest, LetterKeysActOnlyOnEditor) {
         RunResult wipe = Press(c.platform, "K");
         ASSERT_EQ(wipe.exitCode, 0) << wipe.err;
         EXPECT_EQ(StoreKept(c.platform, "K"), !c.acts) << c.platform << ": K";
+        RunResult unlock = Press(c.platform, "Q");
+        ASSERT_EQ(unlock.exitCode, 0) << unlock.err;
+        EXPECT_EQ(LastLevelLocked(c.platform, "Q"), !c.acts) << c.platform << ": Q";
     }
 }
 

@@ -170,6 +170,13 @@ TEST_F(EventSequenceTest, AReviveResetsTheSequenceOnlyWhenAskedTo) {
         Seconds(1.5);
         EXPECT_EQ(Count("on") > before, !rewind) << "rewind " << rewind;
     }
+    // Entered again after a revive, a sequence whose first pass completed starts at once.
+    Sequence().StopSequence();
+    Step(1, kDt);  // callbacks of an event fired just before the stop
+    const int before = Count("on");
+    Sequence().Trigger();
+    Step(2, kDt);
+    EXPECT_EQ(Count("on"), before + 1);
 }
 
 TEST_F(EventSequenceTest, ASimpleTriggerFiresOnceAndLeavesTheHazardZone) {
