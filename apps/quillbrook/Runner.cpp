@@ -14,6 +14,7 @@
 #include "apps/quillbrook/BotRun.h"
 #include "apps/quillbrook/WindowRun.h"
 #include "engine/content/ContentLibrary.h"
+#include "engine/content/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
@@ -207,6 +208,10 @@ int Run(const RunOptions& o) {
             if (script) ads->InstallScript(*script);
         }
         runtime.SetSceneSource(&content);
+        // The developer tools (letter keys, frame rate, log panel, wipe button) live for the whole run, and only on
+        // the developer's platform kind (docs/architecture.md, section 4). A content folder without them runs as is.
+        if (o.platform == quill::PlatformKind::Editor && content.HasTemplate("DevTools"))
+            if (quill::GameObject* tools = quill::Resources::Instantiate("DevTools")) runtime.DontDestroyOnLoad(*tools);
 
         quill::Trace::Emit("run", {{"seed", seed},
                                    {"dt", o.headless ? o.dt : 0.0},

@@ -101,7 +101,10 @@ void AnimationEventProxy::ShakeCamera() {
     if (CameraManager* camera = CameraManager::Get()) camera->Shake(m_cameraShake);
 }
 
-void AnimationEventProxy::ParentPlayerTo() { StartRoutine(MovePlayerToParent()); }
+void AnimationEventProxy::ParentPlayerTo() {
+    StopRoutine(m_moveRoutine);
+    m_moveRoutine = StartRoutine(MovePlayerToParent());
+}
 
 quill::Routine AnimationEventProxy::MovePlayerToParent() {
     quill::Transform* player = PlayerTransform();
@@ -111,17 +114,21 @@ quill::Routine AnimationEventProxy::MovePlayerToParent() {
     player->SetParent(&parent, true);
     quill::Ref<quill::GameObject> playerObject(&player->GetGameObject());
     const quill::Ref<quill::GameObject> parentRef = m_playerParent;
+    // The glide ends without placing the character once something else has detached it (a death, a simple
+    // trigger re-parenting it to the ground, UnparentPlayer) or moved it to another parent.
+    auto stillAttached = [&] { return playerObject && parentRef && player->Parent() == &parent; };
     for (float t = 0.0f; t < 1.0f; t += static_cast<float>(quill::Time::DeltaTime()) / kParentMoveTime) {
-        if (!playerObject || !parentRef) co_return;
+        if (!stillAttached()) co_return;
         player->SetPosition(glm::mix(player->Position(), parent.Position(), t));
         player->SetRotation(glm::slerp(player->Rotation(), parent.Rotation(), t));
         co_await quill::NextFrame{};
     }
-    if (!playerObject || !parentRef) co_return;
+    if (!stillAttached()) co_return;
     player->SetLocalPose(quill::Vec3(0.0f), quill::Quat(1.0f, 0.0f, 0.0f, 0.0f), quill::Vec3(1.0f));
 }
 
 void AnimationEventProxy::UnparentPlayer() {
+    StopRoutine(m_moveRoutine);
     quill::Transform* player = PlayerTransform();
     if (!player) return;
     player->SetParent(nullptr, true);

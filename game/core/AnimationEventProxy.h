@@ -56,9 +56,11 @@ public:
     void PlayWorldAudio1();       // at the proxy, following it
     void PlayWorldAudio2();
     void PlayExternalEvent();
-    // Attaches the character to m_playerParent and glides it onto the parent's pose.
+    // Attaches the character to m_playerParent and glides it onto the parent's pose (a new call restarts the
+    // glide).
     void ParentPlayerTo();
     void PlayCustomEvents();
+    // Detaches the character and stops a running glide.
     void UnparentPlayer();
     void ShakeCamera();
 
@@ -70,6 +72,7 @@ private:
     quill::Routine MovePlayerToParent();
 
     quill::Connection m_reviveConnection;
+    quill::RoutineHandle m_moveRoutine;
 };
 
 }  // namespace game

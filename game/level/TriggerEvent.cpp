@@ -9,7 +9,7 @@
 #include "game/character/PlayerCharacter.h"
 #include "game/core/GameManager.h"
 #include "game/level/SceneLists.h"
-#include "game/level/TriggerableObject.h"
+#include "game/level/TriggerFilter.h"
 
 namespace game {
 namespace {
@@ -47,19 +47,12 @@ const bool kRegistered = quill::TypeRegistry::Register<TriggerEvent>("TriggerEve
     t.Operation("StartCustomEvents", &TriggerEvent::StartCustomEvents);
 });
 
-bool IsListed(const std::vector<int>& identifiers, const quill::GameObject& object) {
-    const TriggerableObject* triggerable = object.GetComponent<TriggerableObject>();
-    if (!triggerable) return false;
-    for (int id : identifiers)
-        if (id == triggerable->m_identifierIndex) return true;
-    return false;
-}
 }  // namespace
 
 bool TriggerEvent::ShouldTrigger(const quill::GameObject* entering) const {
     if (!entering || !GameManager::IsPlaying()) return false;
     if (m_triggerableByPlayer && entering->CompareTag("Player")) return true;
-    return IsListed(m_triggerableObjectIdentifiers, *entering);
+    return IsListedTriggerable(m_triggerableObjectIdentifiers, *entering);
 }
 
 void TriggerEvent::OnTriggerEnter(quill::Collider& other) {
