@@ -20,8 +20,6 @@ namespace {
 
 class MainMenuTest : public MenuFixture {
 protected:
-    ~MainMenuTest() override { CrossPromotion::InterstitialEnabled = false; }
-
     // A popup with a content child, as the quit popup or an interstitial would be.
     Popup* AddPopup(const std::string& name) {
         quill::Runtime::BuildScope build(*runtime);

@@ -88,7 +88,6 @@ protected:
         });
     }
     ~ScreenshotShareTest() override {
-        GameManager::CurrentLevel = nullptr;
         for (const char* name : {"leaderboard_KitchenScore", "leaderboard_None", "achievement_Toasty"})
             quill::PlatformSettings::SetOverride(name, std::nullopt);
         LeaderboardID::Reload();
