@@ -55,7 +55,8 @@ TEST_F(MainMenuTest, TheBackKeyOpensTheQuitPopupUnlessAPageTakesIt) {
     ASSERT_TRUE(quit->ReadyToOpen());
 
     bool characterPageShown = true;
-    const quill::Connection pageHook = MenuHooks::IsCharacterSelectionPageActive.Bind([&] { return characterPageShown; });
+    const quill::Connection pageHook =
+        MenuHooks::IsCharacterSelectionPageActive.Bind([&] { return characterPageShown; });
     PressBack();
     EXPECT_FALSE(quit->IsShown());
 
