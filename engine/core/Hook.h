@@ -30,8 +30,8 @@ public:
     Hook(const Hook&) = delete;
     Hook& operator=(const Hook&) = delete;
 
-    // Binds a method of `owner`, or a callable that the owner's lifetime guards (typically a lambda capturing
-    // it). A null owner leaves the hook unbound.
+    // Binds a method of `owner` (`Bind(this, &T::Method)`), a callable taking the owner first, or a callable that
+    // the owner's lifetime guards (typically a lambda capturing it). A null owner leaves the hook unbound.
     template <class T, class F>
         requires std::is_base_of_v<Object, T> &&
                  (std::is_invocable_r_v<R, F&, T*, Args...> || std::is_invocable_r_v<R, F&, Args...>)
@@ -41,15 +41,13 @@ public:
             return Connection();
         }
         std::shared_ptr<detail::Life> life = static_cast<const Object*>(owner)->LifeToken();
-        if constexpr (std::is_member_function_pointer_v<F>) {
-            return Set([owner, fn](Args... args) -> R { return std::invoke(fn, owner, std::forward<Args>(args)...); },
-                       std::move(life));
-        } else if constexpr (std::is_invocable_r_v<R, F&, T*, Args...> && !std::is_invocable_r_v<R, F&, Args...>) {
-            return Set([owner, fn = std::move(fn)](Args... args) mutable -> R {
-                return std::invoke(fn, owner, std::forward<Args>(args)...);
-            }, std::move(life));
-        } else {
+        if constexpr (std::is_invocable_r_v<R, F&, Args...>) {
             return Set(std::function<R(Args...)>(std::move(fn)), std::move(life));
+        } else {
+            auto call = [owner, fn = std::move(fn)](Args... args) mutable -> R {
+                return std::invoke(fn, owner, std::forward<Args>(args)...);
+            };
+            return Set(std::move(call), std::move(life));
         }
     }
 

@@ -13,9 +13,8 @@ const bool kRegistered = quill::TypeRegistry::Register<PooledAudioSource>("Poole
 }  // namespace
 
 void PooledAudioSource::OnPlay(float length) {
-    StopRoutine(m_lockdownRoutine);
     m_looping = std::isinf(length);
-    m_lockdownRoutine = StartRoutine(Lockdown(length));
+    m_lockdownRoutine.Restart(*this, Lockdown(length));
 }
 
 bool PooledAudioSource::IsFree() const {

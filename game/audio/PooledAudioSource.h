@@ -24,7 +24,7 @@ public:
 private:
     quill::Routine Lockdown(float length);
 
-    quill::RoutineHandle m_lockdownRoutine;
+    quill::RoutineSlot m_lockdownRoutine;
     bool m_looping = false;
 };
 

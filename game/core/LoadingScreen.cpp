@@ -23,8 +23,7 @@ const bool kRegistered = quill::TypeRegistry::Register<LoadingScreen>("LoadingSc
 }  // namespace
 
 void LoadingScreen::StartLoad(const std::string& scene) {
-    m_loadRoutine.Stop();
-    m_loadRoutine = StartRoutine(LoadSequence(scene));
+    m_loadRoutine.Restart(*this, LoadSequence(scene));
 }
 
 quill::ClipPlayback* LoadingScreen::Animator() const {

@@ -32,7 +32,7 @@ private:
     quill::Routine PlayAndWait(quill::ClipPlayback& animator, std::string clip);
     quill::ClipPlayback* Animator() const;
 
-    quill::RoutineHandle m_loadRoutine;
+    quill::RoutineSlot m_loadRoutine;
 };
 
 }  // namespace game

@@ -77,10 +77,12 @@ void IngameUIManager::BindHooks() {
     m_hooks.push_back(IngameUIHooks::OnLevelFailed.Bind(this, &IngameUIManager::OnLevelFailed));
     m_hooks.push_back(IngameUIHooks::OnLevelCompleted.Bind(this, &IngameUIManager::OnLevelCompleted));
     m_hooks.push_back(IngameUIHooks::SetFinalRacingStats.Bind(this, &IngameUIManager::SetFinalRacingStats));
-    m_hooks.push_back(IngameUIHooks::HideDashTutorial.Bind(this, [](IngameUIManager* ui) { ui->SetDashTutorial(false); }));
-    m_hooks.push_back(IngameUIHooks::SetScreenshot.Bind(this, [](IngameUIManager* ui, const quill::PixelBuffer& picture) {
-        if (::game::GameOverPage* page = ui->GameOverPage.Get()) page->SetScreenshot(picture);
-    }));
+    m_hooks.push_back(
+        IngameUIHooks::HideDashTutorial.Bind(this, [](IngameUIManager* ui) { ui->SetDashTutorial(false); }));
+    m_hooks.push_back(
+        IngameUIHooks::SetScreenshot.Bind(this, [](IngameUIManager* ui, const quill::PixelBuffer& picture) {
+            if (::game::GameOverPage* page = ui->GameOverPage.Get()) page->SetScreenshot(picture);
+        }));
     m_hooks.push_back(IngameUIHooks::StartCutscene.Bind(this, &IngameUIManager::StartCutscene));
     m_hooks.push_back(IngameUIHooks::EndCutscene.Bind(this, &IngameUIManager::EndCutscene));
     m_hooks.push_back(Collectible::CollectSCHook.Bind(this, &IngameUIManager::CollectSC));

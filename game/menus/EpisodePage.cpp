@@ -136,7 +136,8 @@ void EpisodePage::SetContentLocked() {
     quill::SetActive(m_levelContent, false);
     quill::SetActive(m_lockedContent, false);
     quill::SetActive(m_unlockableContent, false);
-    if (m_epDef && !EpisodeDefinitions::IsPreviousStoryEpisodeLocked(*m_epDef)) quill::SetActive(m_unlockableContent, true);
+    if (m_epDef && !EpisodeDefinitions::IsPreviousStoryEpisodeLocked(*m_epDef))
+        quill::SetActive(m_unlockableContent, true);
     else quill::SetActive(m_lockedContent, true);
 }
 

@@ -34,7 +34,8 @@ protected:
             BuildCameraLevel();
             if (m_more) m_more();
         };
-        m_introSource = CameraManager::StartSequenceSource.Bind([this]() -> CameraEventSequence* { return m_intro.Get(); });
+        m_introSource =
+            CameraManager::StartSequenceSource.Bind([this]() -> CameraEventSequence* { return m_intro.Get(); });
         m_hooks.push_back(IngameUIHooks::StartCutscene.Bind([this](bool letterbox) { barsIn.push_back(letterbox); }));
         m_hooks.push_back(IngameUIHooks::EndCutscene.Bind([this](bool letterbox) { barsOut.push_back(letterbox); }));
         m_hooks.push_back(IngameUIHooks::OnStartPrewarm.Bind([this] { ++prewarms; }));

@@ -36,13 +36,11 @@ protected:
         m_input.SetTraced(false);
         quill::InputState::SetCurrent(&m_input);
         CharacterLibrary::SetCurrentCharacter(quill::TemplateRef("Character_Default"));
-        GameManager::CurrentLevel = nullptr;
         scenes.Add("Walk", [this] { BuildLevel(); });
     }
     ~WalkerFixture() override {
         runtime.reset();
         quill::InputState::SetCurrent(nullptr);
-        CharacterLibrary::SetCurrentCharacter(quill::TemplateRef());
         quill::ContentLibrary::SetCurrent(nullptr);
         quill::Layers::Reset();
     }

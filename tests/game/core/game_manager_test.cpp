@@ -18,10 +18,7 @@ namespace {
 
 class GameManagerTest : public WalkerFixture {
 protected:
-    ~GameManagerTest() override {
-        GameManager::Paused = false;
-        quill::Time::SetTimeScale(1.0);
-    }
+    ~GameManagerTest() override { quill::Time::SetTimeScale(1.0); }
 
     void PressKey(const std::string& key) {
         Input().Queue(quill::InputEvent::KeyDown(key));
@@ -125,7 +122,6 @@ TEST_F(GameManagerTest, CompletingUnlocksTheNextLevelAndStoresTheDashFlagFromInd
         }
         EXPECT_EQ(SaveData::HasDashLevelCompleted(), c.dashFlag) << c.scene;
     }
-    GameManager::CurrentLevel = nullptr;
 }
 
 // A car with a fixed progress; the player's one records the end of the race.

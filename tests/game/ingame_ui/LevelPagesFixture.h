@@ -30,8 +30,6 @@ protected:
     static constexpr const char* kUI = "LevelUI/";
 
     LevelPagesFixture() {
-        Const::ResetSwitches();
-        CrossPromotion::ResetSettings();
         m_host = quill::NativeAdHost::Of(*runtime);
         m_host->SetLayer(quill::NativeAdHost::Layer::Scripted);
         m_host->SetAutoReply(quill::AdReply::None);
@@ -42,16 +40,10 @@ protected:
         };
         scenes.Add("MainMenu", [] { quill::GameObject::Create("Menu"); });
         SaveData::SaveSCAmount(200);
-        GameManager::GameplaysSinceLoadForSkippableAds = 0;
-        GameManager::GameplaysSinceLastCrossPromoSquare = 0;
     }
     ~LevelPagesFixture() override {
         quill::Time::SetTimeScale(1.0);  // on the runtime, before it goes
         runtime.reset();
-        AdManager::RemoveCallbacks();
-        MenuHooks::ReturningWithoutCompletion = false;
-        GameManager::Paused = false;
-        GameManager::CurrentLevel = nullptr;
     }
 
     quill::GameObject* UI(const std::string& path) const { return runtime->FindByPath(kUI + path); }

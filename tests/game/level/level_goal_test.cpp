@@ -26,9 +26,6 @@ protected:
         m_extraScene = [this] { BuildGoal(); };
         m_completedHook = IngameUIHooks::OnLevelCompleted.Bind([this] { ++m_completions; });
     }
-    ~LevelGoalTest() override {
-        GameManager::CurrentLevel = nullptr;
-    }
 
     void BuildGoal() {
         quill::GameObject::Create("Missions")->AddComponent<MissionManager>();

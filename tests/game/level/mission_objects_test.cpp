@@ -46,9 +46,6 @@ protected:
             if (m_objects) m_objects();
         };
     }
-    ~MissionObjectsTest() override {
-        GameManager::CurrentLevel = nullptr;
-    }
 
     void PlayLevel(const std::string& scene) {
         GameManager::CurrentLevel = LevelDefinitions::GetLevelDefinitionByLevelName(scene);

@@ -33,22 +33,14 @@ protected:
         quill::Screen::Set(1080, 1920, 160.0f);
         m_input.SetTraced(false);
         quill::InputState::SetCurrent(&m_input);
-        ResetMenuStatics();
         SaveData::SaveLevelLocked(Level("Ep001Level001"), false);
         SaveData::SaveEpisodeLocked(Episode(ID::KitchenI), false);
     }
     ~MenuFixture() override {
         runtime.reset();
-        ResetMenuStatics();
         quill::InputState::SetCurrent(nullptr);
         quill::ContentLibrary::SetCurrent(nullptr);
         quill::Layers::Reset();
-    }
-    static void ResetMenuStatics() {
-        MainMenu::NextLevel = nullptr;
-        LevelSelection::NextLevelWasUnlockedAlready = false;
-        LevelSelection::ReturningWithoutCompletion = false;
-        LevelSelection::InPrewarm = false;
     }
 
     // Loads "MainMenu" and runs until the map's start routine has put the view on its saved page.

@@ -232,7 +232,7 @@ TEST_F(LevelSelectionTest, ReturningFromACompletedLevelScrollsAndUnlocksAsItShou
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.completed) + " stars " + std::to_string(c.stars));
         Prefs().DeleteAll();
-        ResetMenuStatics();
+        ResetGameStatics();
         SaveData::SaveEpisodeLocked(Episode(ID::KitchenI), false);
         GiveStars(c.stars);
         const LevelDefinition& completed = Level(c.completed);
@@ -277,7 +277,7 @@ TEST_F(LevelSelectionTest, NoScrollOrUnlockAfterTheLastLevelOrWhenLeavingALevelE
     };
     for (const Case c : {Case{"Boss004", true}, Case{"Ep001Level003", false}}) {
         SCOPED_TRACE(c.level);
-        ResetMenuStatics();
+        ResetGameStatics();
         GameManager::CurrentLevel = &Level(c.level);
         if (c.completed) ReturnFromCompletedLevel(c.level);
         else LevelSelection::ReturningWithoutCompletion = true;

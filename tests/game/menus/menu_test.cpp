@@ -20,8 +20,6 @@ namespace {
 
 class MainMenuTest : public MenuFixture {
 protected:
-    ~MainMenuTest() override { CrossPromotion::InterstitialEnabled = false; }
-
     // A popup with a content child, as the quit popup or an interstitial would be.
     Popup* AddPopup(const std::string& name) {
         quill::Runtime::BuildScope build(*runtime);
@@ -57,7 +55,8 @@ TEST_F(MainMenuTest, TheBackKeyOpensTheQuitPopupUnlessAPageTakesIt) {
     ASSERT_TRUE(quit->ReadyToOpen());
 
     bool characterPageShown = true;
-    const quill::Connection pageHook = MenuHooks::IsCharacterSelectionPageActive.Bind([&] { return characterPageShown; });
+    const quill::Connection pageHook =
+        MenuHooks::IsCharacterSelectionPageActive.Bind([&] { return characterPageShown; });
     PressBack();
     EXPECT_FALSE(quit->IsShown());
 

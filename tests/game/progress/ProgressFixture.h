@@ -19,17 +19,9 @@ namespace game::test {
 class ProgressFixture : public GameFixture {
 protected:
     ProgressFixture() {
-        ResetStatics();
         LevelDefinitions::Initialize();  // built once per run; whatever its first build logged is not this test's
         log.clear();
     }
-    ~ProgressFixture() override { ResetStatics(); }
-
-    static void ResetStatics() {
-        GameManager::CurrentLevel = nullptr;
-        CharacterLibrary::CurrentCharacter = {};
-    }
-
     static const LevelDefinition& Level(const std::string& scene) {
         const LevelDefinition* def = LevelDefinitions::GetLevelDefinitionByLevelName(scene);
         EXPECT_NE(def, nullptr) << scene;

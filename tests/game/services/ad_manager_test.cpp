@@ -56,11 +56,6 @@ protected:
     ~AdFlowTest() override { ResetStatics(); }
     // The time scale lives in the runtime: a test that has already torn its runtime down leaves it alone.
     void ResetStatics() {
-        AdManager::RemoveCallbacks();
-        CrossPromotion::ResetSettings();
-        Const::ResetSwitches();
-        GameManager::GameplaysSinceLoadForSkippableAds = 0;
-        GameManager::GameplaysSinceLastCrossPromoSquare = 0;
         if (runtime) quill::Time::SetTimeScale(1.0);
     }
     void Boot() {

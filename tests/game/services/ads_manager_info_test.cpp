@@ -19,15 +19,11 @@ namespace {
 class AdsBridgeTest : public test::GameFixture {
 protected:
     AdsBridgeTest() {
-        Const::ResetSwitches();
         host = quill::NativeAdHost::Of(*runtime);
         host->SetLayer(quill::NativeAdHost::Layer::Scripted);
         host->SetAutoReply(quill::AdReply::None);
         scenes.Add("Init", [] { quill::GameObject::Create("AdsManagerInfo")->AddComponent<AdsManagerInfo>(); });
         scenes.Add("Menu", [] { quill::GameObject::Create("Menu"); });
-    }
-    ~AdsBridgeTest() override {
-        Const::ResetSwitches();
     }
     AdsManagerInfo& Boot() {
         runtime->LoadSceneNow("Init");

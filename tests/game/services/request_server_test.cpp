@@ -40,7 +40,6 @@ struct Switches {
 class RequestServerTest : public test::GameFixture {
 protected:
     RequestServerTest() {
-        Const::ResetSwitches();
         server.Post("/s/SwitchingState.aspx", [this](const httplib::Request& req, httplib::Response& res) {
             std::unique_lock lock(mutex);
             form = req.body;
@@ -70,7 +69,6 @@ protected:
         server.stop();
         thread.join();
         quill::PlatformSettings::SetOverride(Const::SERVER_HOST_SETTING, std::nullopt);
-        Const::ResetSwitches();
     }
     static void SetHost(int p) {
         quill::PlatformSettings::SetOverride(Const::SERVER_HOST_SETTING, "http://127.0.0.1:" + std::to_string(p));

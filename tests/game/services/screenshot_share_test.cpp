@@ -79,7 +79,8 @@ protected:
         quill::Application::SetPersistentDataPath(folder.string());
         quill::Screen::Set(1080, 1920, 440.0f);
         quill::ShareSheet::ClearLast();
-        m_screenshotHook = IngameUIHooks::SetScreenshot.Bind([this](const quill::PixelBuffer& picture) { shown.push_back(picture); });
+        m_screenshotHook =
+            IngameUIHooks::SetScreenshot.Bind([this](const quill::PixelBuffer& picture) { shown.push_back(picture); });
         scenes.Add("Level", [this] {
             quill::GameObject* hub = quill::GameObject::Create("LevelUI");
             hub->AddComponent<CaptureScreenshot>();
@@ -88,7 +89,6 @@ protected:
         });
     }
     ~ScreenshotShareTest() override {
-        GameManager::CurrentLevel = nullptr;
         for (const char* name : {"leaderboard_KitchenScore", "leaderboard_None", "achievement_Toasty"})
             quill::PlatformSettings::SetOverride(name, std::nullopt);
         LeaderboardID::Reload();
