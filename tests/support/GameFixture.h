@@ -10,14 +10,12 @@ namespace game::test {
 
 class GameFixture : public quill::test::HeadlessFixture {
 protected:
-    GameFixture() {
-        quill::Preferences::SetCurrent(quill::Preferences::OpenInMemory());
-        quill::UtcClock::SetSimulated(*quill::ParseIso8601Utc("2026-12-23T08:00:00Z"));
-    }
-    ~GameFixture() override {
-        runtime.reset();
-        quill::UtcClock::SetReal();
-        quill::Preferences::SetCurrent(nullptr);
+    GameFixture() : HeadlessFixture(GameSetup()) {}
+    static quill::RuntimeSetup GameSetup() {
+        quill::RuntimeSetup setup = TestSetup();
+        setup.prefsInMemory = true;
+        setup.utcStart = *quill::ParseIso8601Utc("2026-12-23T08:00:00Z");
+        return setup;
     }
     quill::Preferences& Prefs() { return quill::Preferences::Current(); }
 };
