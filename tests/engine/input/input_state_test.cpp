@@ -181,11 +181,7 @@ protected:
 
 class InputRuntimeTest : public test::HeadlessFixture {
 protected:
-    InputRuntimeTest() {
-        InputState::SetCurrent(&state);
-    }
-    ~InputRuntimeTest() override { InputState::SetCurrent(nullptr); }
-    InputState state;
+    InputState& state = InputState::Current();  // the runtime's own
     Seen seen;
 };
 

@@ -41,9 +41,7 @@ protected:
     }
     ~WalkerFixture() override {
         runtime.reset();
-        quill::InputState::SetCurrent(nullptr);
         CharacterLibrary::SetCurrentCharacter(quill::TemplateRef());
-        quill::ContentLibrary::SetCurrent(nullptr);
         quill::Layers::Reset();
     }
 

@@ -49,8 +49,6 @@ protected:
         CameraManager::StartSequenceSource = {};
         CharacterLibrary::SetCurrentCharacter(quill::TemplateRef());
         GameManager::CurrentLevel = nullptr;
-        quill::InputState::SetCurrent(nullptr);
-        quill::ContentLibrary::SetCurrent(nullptr);
         quill::Layers::Reset();
     }
 

@@ -41,8 +41,6 @@ protected:
     ~MenuFixture() override {
         runtime.reset();
         ResetMenuStatics();
-        quill::InputState::SetCurrent(nullptr);
-        quill::ContentLibrary::SetCurrent(nullptr);
         quill::Layers::Reset();
     }
     static void ResetMenuStatics() {
