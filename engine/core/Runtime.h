@@ -210,7 +210,6 @@ private:
     };
     std::vector<ServiceEntry> m_services;  // in the order added
     std::vector<void*> m_slots;            // by service slot: the first service of each type
-
 };
 
 }  // namespace quill
