@@ -7,9 +7,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/InputState.h"
-#include "engine/input/Screen.h"
-#include "engine/platform/Application.h"
-#include "engine/platform/Preferences.h"
 #include "game/bot/BotPlayer.h"
 #include "game/core/GameManager.h"
 #include "game/progress/CharacterLibrary.h"
@@ -22,23 +19,21 @@ constexpr int kMaxFrames = 60 * 180;
 
 void BM_BotPlaysEp001Level001(benchmark::State& state) {
     quill::Log::SetEcho(false);
-    quill::Application::SetHeadless(true);
+    // One library for every play (parsed once); the catalogue is built from it before any runtime.
     quill::ContentLibrary content(QUILL_SOURCE_CONTENT_DIR);
     quill::ContentLibrary::SetCurrent(&content);
-    quill::InputState input;
-    input.SetTraced(false);
-    quill::InputState::SetCurrent(&input);
-    quill::Screen::Set(1080, 1920, 440.0f);
+    quill::RuntimeSetup setup;
+    setup.headless = true;
+    setup.prefsInMemory = true;  // a fresh store each play, as the bot's replays are made
     game::CharacterLibrary::SetCurrentCharacter(quill::TemplateRef("Character_Default"));
     game::GameManager::CurrentLevel = game::LevelDefinitions::LevelDefinitionsDict().Find("Ep001Level001");
 
     double simulated = 0.0;
     for (auto _ : state) {
-        // A fresh store each play, as the bot's replays are made.
-        quill::Preferences::SetCurrent(quill::Preferences::OpenInMemory());
-        input.Reset();
-        quill::Runtime runtime;
+        quill::Runtime runtime(setup);
+        quill::ContentLibrary::SetCurrent(&content);
         runtime.SetSceneSource(&content);
+        quill::InputState::Current().SetTraced(false);
         if (!runtime.LoadSceneNow("Ep001Level001")) {
             state.SkipWithError("the level couldn't be loaded");
             break;
@@ -58,9 +53,6 @@ void BM_BotPlaysEp001Level001(benchmark::State& state) {
 
     game::GameManager::CurrentLevel = nullptr;
     game::CharacterLibrary::SetCurrentCharacter(quill::TemplateRef());
-    quill::InputState::SetCurrent(nullptr);
-    quill::ContentLibrary::SetCurrent(nullptr);
-    quill::Preferences::SetCurrent(nullptr);
 }
 BENCHMARK(BM_BotPlaysEp001Level001)->Unit(benchmark::kMillisecond);
 

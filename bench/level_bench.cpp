@@ -6,15 +6,11 @@
 #include <algorithm>
 #include <chrono>
 
-#include "engine/content/ContentLibrary.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/input/InputState.h"
-#include "engine/input/Screen.h"
-#include "engine/platform/Application.h"
-#include "engine/platform/Preferences.h"
 #include "game/core/GameManager.h"
 #include "game/progress/LevelDefinitions.h"
 
@@ -30,18 +26,16 @@ int CountObjects(const quill::GameObject& object) {
 
 void BM_Ep001Level001IngameFrame(benchmark::State& state) {
     quill::Log::SetEcho(false);
-    quill::Application::SetHeadless(true);
-    quill::Preferences::SetCurrent(quill::Preferences::OpenInMemory());
-    quill::ContentLibrary content(QUILL_SOURCE_CONTENT_DIR);
-    quill::ContentLibrary::SetCurrent(&content);
-    quill::InputState input;
-    input.SetTraced(false);
-    quill::InputState::SetCurrent(&input);
-    quill::Screen::Set(1080, 1920, 96.0f);
-    game::GameManager::CurrentLevel = game::LevelDefinitions::LevelDefinitionsDict().Find("Ep001Level001");
+    quill::RuntimeSetup setup;
+    setup.headless = true;
+    setup.prefsInMemory = true;
+    setup.dpi = 96.0f;
+    setup.contentFolder = QUILL_SOURCE_CONTENT_DIR;
     {
-        quill::Runtime runtime;
-        runtime.SetSceneSource(&content);
+        quill::Runtime runtime(setup);
+        quill::InputState& input = quill::InputState::Current();
+        input.SetTraced(false);
+        game::GameManager::CurrentLevel = game::LevelDefinitions::LevelDefinitionsDict().Find("Ep001Level001");
         if (!runtime.LoadSceneNow("Ep001Level001")) {
             state.SkipWithError("the level couldn't be loaded");
         } else {
@@ -72,9 +66,6 @@ void BM_Ep001Level001IngameFrame(benchmark::State& state) {
         }
     }
     game::GameManager::CurrentLevel = nullptr;
-    quill::InputState::SetCurrent(nullptr);
-    quill::ContentLibrary::SetCurrent(nullptr);
-    quill::Preferences::SetCurrent(nullptr);
 }
 BENCHMARK(BM_Ep001Level001IngameFrame)->Unit(benchmark::kMicrosecond);
 

@@ -15,7 +15,6 @@
 #include "engine/content/ContentLibrary.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/Screen.h"
 #include "engine/physics/BoxCollider.h"
@@ -99,8 +98,10 @@ void BuildStandInWorld(quill::Runtime& runtime) {
 void BM_WindowFrame(benchmark::State& state) {
     quill::Log::SetEcho(false);
     if (!std::getenv("DISPLAY") || !std::getenv("DISPLAY")[0]) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    quill::Random::Seed(7);
-    quill::Application::SetHeadless(true);  // no sound device, scripted ads: only the window's own work is measured
+    quill::RuntimeSetup setup;
+    setup.seed = 7;
+    setup.headless = true;  // no sound device, scripted ads: only the window's own work is measured
+    setup.contentFolder = QUILL_SOURCE_CONTENT_DIR;
     quill::AudioSystem::ForceBackend(quill::AudioBackendChoice::Null);
 
     quill::DesktopWindow::Options o;
@@ -114,11 +115,9 @@ void BM_WindowFrame(benchmark::State& state) {
         state.SkipWithError(("no OpenGL window: " + error).c_str());
         return;
     }
-    quill::ContentLibrary content(QUILL_SOURCE_CONTENT_DIR);
-    quill::ContentLibrary::SetCurrent(&content);
     {
-        quill::Runtime runtime;
-        runtime.SetSceneSource(&content);
+        quill::Runtime runtime(setup);
+        quill::ContentLibrary& content = *quill::ContentLibrary::Current();
         session->Attach(runtime, 0.0f);
         // The level after the boot scene's services, as the game reaches it.
         bool level = content.HasScene(kLevel) && runtime.LoadSceneNow("Init");
@@ -151,7 +150,6 @@ void BM_WindowFrame(benchmark::State& state) {
         state.SetLabel(std::string(level ? kLevel : "stand-in world") + ", " + session->Describe());
         session->Detach();
     }
-    quill::ContentLibrary::SetCurrent(nullptr);
     quill::AudioSystem::ForceBackend(quill::AudioBackendChoice::Automatic);
 }
 BENCHMARK(BM_WindowFrame)->Args({540, 960})->Unit(benchmark::kMillisecond)->Iterations(240);

@@ -16,18 +16,14 @@
 #include "engine/content/ContentLibrary.h"
 #include "engine/content/Resources.h"
 #include "engine/core/Log.h"
-#include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
 #include "engine/input/InputScript.h"
-#include "engine/input/InputState.h"
 #include "engine/input/InputSystem.h"
-#include "engine/input/Screen.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/DesktopSession.h"
 #include "engine/platform/NativeAdHost.h"
-#include "engine/platform/Preferences.h"
 #include "engine/platform/UtcClock.h"
 #include "engine/ui/UI.h"
 
@@ -123,6 +119,24 @@ void RunInWindow(const RunOptions& o, quill::DesktopSession& window, quill::Runt
 
 }  // namespace
 
+quill::RuntimeSetup SetupFor(const RunOptions& o, bool windowOpen) {
+    quill::RuntimeSetup setup;
+    setup.screenWidth = o.screenWidth;
+    setup.screenHeight = o.screenHeight;
+    setup.dpi = static_cast<float>(o.dpi);
+    setup.platform = o.platform;
+    setup.headless = !windowOpen;
+    setup.prefsPath = o.prefsPath.empty() ? quill::Application::DefaultDataPath() + "/prefs.db" : o.prefsPath;
+    setup.contentFolder = o.contentDir;
+    setup.seed = o.seed ? *o.seed : (o.headless ? 0 : std::random_device{}());
+    // Headless the wall clock is simulated; a real-time run keeps the real one unless given a start.
+    if (o.utcStart)
+        setup.utcStart = *o.utcStart;
+    else if (o.headless)
+        setup.utcStart = std::chrono::time_point_cast<std::chrono::milliseconds>(std::chrono::system_clock::now());
+    return setup;
+}
+
 int CheckContent(const RunOptions& options) {
     // The check reports on stderr itself; the log's own echo would print each error twice.
     bool echo = quill::Log::Echo();
@@ -154,10 +168,8 @@ int Run(const RunOptions& o) {
         Say("--trace: cannot write to \"" + o.tracePath + "\"");
         return 2;
     }
-    quill::ContentLibrary content(o.contentDir);
-    quill::ContentLibrary::SetCurrent(&content);
     std::string firstScene = o.scene.empty() ? kBootScene : o.scene;
-    if (!o.scene.empty() && !content.HasScene(o.scene)) {
+    if (!o.scene.empty() && !quill::ContentLibrary::HasScene(o.contentDir, o.scene)) {
         Say("--scene: there is no scene \"" + o.scene + "\" in " + o.contentDir);
         return 2;
     }
@@ -166,19 +178,7 @@ int Run(const RunOptions& o) {
     bool realTime = !o.headless;
     std::unique_ptr<quill::DesktopSession> window = OpenWindowFor(o);
     if (realTime && !window && o.dtGiven) Say("--dt applies to headless runs; a real-time run measures its frames");
-
-    quill::Application::SetHeadless(!window);
-    quill::Application::SetPlatform(o.platform);
-    quill::Screen::Set(o.screenWidth, o.screenHeight, static_cast<float>(o.dpi));
-
-    uint64_t seed = o.seed ? *o.seed : (o.headless ? 0 : std::random_device{}());
-    quill::Random::Seed(seed);
-
-    // Headless the wall clock is simulated; a real-time run keeps the real one unless given a start.
-    if (o.headless || o.utcStart) quill::UtcClock::SetSimulated(o.utcStart ? *o.utcStart : quill::UtcClock::Now());
-
-    std::string prefsPath = o.prefsPath.empty() ? quill::Application::PersistentDataPath() + "/prefs.db" : o.prefsPath;
-    quill::Preferences::SetCurrent(quill::Preferences::Open(prefsPath));
+    const quill::RuntimeSetup setup = SetupFor(o, window != nullptr);
 
     std::signal(SIGINT, OnInterrupt);
     std::signal(SIGTERM, OnInterrupt);
@@ -188,12 +188,11 @@ int Run(const RunOptions& o) {
     std::unique_ptr<BotSession> bot = o.bot ? std::make_unique<BotSession>(o) : nullptr;
     g_bot = bot.get();
     {
-        quill::Runtime runtime;
+        quill::Runtime runtime(setup);
         // The window's renderer, input and ad overlay; its size and density become the screen.
         if (window) window->Attach(runtime, o.dpiGiven ? static_cast<float>(o.dpi) : 0.0f);
         ScreenshotSchedule screenshots(o.screenshots);
         screenshots.Install(runtime);
-        quill::InputState::Current().Reset();
         runtime.AddStageHook(quill::FrameStage::BeginFrame, [] {
             if (quill::UtcClock::IsSimulated()) quill::UtcClock::Advance(quill::Time::UnscaledDeltaTime());
         });
@@ -207,13 +206,13 @@ int Run(const RunOptions& o) {
                                                           : quill::AdReply::None);
             if (script) ads->InstallScript(*script);
         }
-        runtime.SetSceneSource(&content);
         // The developer tools (letter keys, frame rate, log panel, wipe button) live for the whole run, and only on
         // the developer's platform kind (docs/architecture.md, section 4). A content folder without them runs as is.
-        if (o.platform == quill::PlatformKind::Editor && content.HasTemplate("DevTools"))
+        const quill::ContentLibrary* content = quill::ContentLibrary::Current();
+        if (o.platform == quill::PlatformKind::Editor && content && content->HasTemplate("DevTools"))
             if (quill::GameObject* tools = quill::Resources::Instantiate("DevTools")) runtime.DontDestroyOnLoad(*tools);
 
-        quill::Trace::Emit("run", {{"seed", seed},
+        quill::Trace::Emit("run", {{"seed", setup.seed},
                                    {"dt", o.headless ? o.dt : 0.0},
                                    {"platform", quill::Application::PlatformName(o.platform)},
                                    {"scene", firstScene},
@@ -239,8 +238,6 @@ int Run(const RunOptions& o) {
         g_bot = nullptr;
         bot.reset();
     }
-    quill::Preferences::SetCurrent(nullptr);
-    quill::ContentLibrary::SetCurrent(nullptr);
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
     return exitCode;

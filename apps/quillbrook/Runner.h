@@ -3,12 +3,18 @@
 #pragma once
 
 #include "apps/quillbrook/CommandLine.h"
+#include "engine/core/RuntimeSetup.h"
 
 namespace quillbrook {
 
 // 0 when the run finished, 2 for bad arguments found only now (an unreadable input script, an unwritable trace,
 // an unknown scene), 3 for content errors.
 int Run(const RunOptions& options);
+
+// What the run's Runtime is made from: the options' screen, platform, preferences file (default: prefs.db in the
+// app's data folder), content folder and seed (default 0 headless, random otherwise); headless when no window
+// opened; the wall clock simulated from --utc-start, or from now in a headless run.
+quill::RuntimeSetup SetupFor(const RunOptions& options, bool windowOpen);
 
 // --check-content: every content error on stderr; 3 if there was any, else 0.
 int CheckContent(const RunOptions& options);

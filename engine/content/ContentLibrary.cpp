@@ -9,6 +9,7 @@
 #include "engine/content/TypeRegistry.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
+#include "engine/core/RunWide.h"
 
 namespace quill {
 
@@ -16,7 +17,38 @@ namespace fs = std::filesystem;
 
 namespace {
 
-ContentLibrary* g_current = nullptr;
+// The current library of one runtime: the one its setup names (owned here) or one set by the app.
+struct ContentSlot {
+    explicit ContentSlot(const RuntimeSetup& setup) {
+        Slots().push_back(this);
+        if (!setup.contentFolder.empty()) {
+            owned = std::make_unique<ContentLibrary>(setup.contentFolder);
+            current = owned.get();
+        }
+    }
+    ~ContentSlot() {
+        std::erase(Slots(), this);
+        current = nullptr;
+        owned.reset();
+    }
+    ContentSlot(const ContentSlot&) = delete;
+    ContentSlot& operator=(const ContentSlot&) = delete;
+
+    // Every slot alive, so that a library going away can unset itself wherever it is current.
+    static std::vector<ContentSlot*>& Slots() {
+        static std::vector<ContentSlot*> slots;
+        return slots;
+    }
+
+    ContentLibrary* current = nullptr;
+    std::unique_ptr<ContentLibrary> owned;
+};
+
+// Installed with the run-wide services: the setup's library also becomes the runtime's scene source.
+const bool kInstalled = RuntimeModule::Register("content", RuntimeModule::kRunWideOrder, [](Runtime& runtime) {
+    ContentSlot& slot = runtime.AddService(std::make_unique<ContentSlot>(runtime.Setup()));
+    if (slot.owned) runtime.SetSceneSource(slot.owned.get());
+});
 
 std::map<AssetKind, ContentLibrary::AssetResolver>& Resolvers() {
     static std::map<AssetKind, ContentLibrary::AssetResolver> resolvers;
@@ -99,15 +131,18 @@ ContentLibrary::ContentLibrary(fs::path folder) : m_folder(std::move(folder)), m
 }
 
 ContentLibrary::~ContentLibrary() {
-    if (g_current == this) g_current = nullptr;
+    for (ContentSlot* slot : ContentSlot::Slots())
+        if (slot->current == this) slot->current = nullptr;
 }
 
-ContentLibrary* ContentLibrary::Current() { return g_current; }
-void ContentLibrary::SetCurrent(ContentLibrary* library) { g_current = library; }
+ContentLibrary* ContentLibrary::Current() { return RunWide<ContentSlot>::Get().current; }
+void ContentLibrary::SetCurrent(ContentLibrary* library) { RunWide<ContentSlot>::Get().current = library; }
 
-bool ContentLibrary::HasScene(std::string_view name) const {
+bool ContentLibrary::HasScene(std::string_view name) const { return HasScene(m_folder, name); }
+
+bool ContentLibrary::HasScene(const fs::path& folder, std::string_view name) {
     std::error_code ec;
-    return AssetRef::IsSafeName(name) && fs::is_regular_file(m_folder / "scenes" / (std::string(name) + ".json"), ec);
+    return AssetRef::IsSafeName(name) && fs::is_regular_file(folder / "scenes" / (std::string(name) + ".json"), ec);
 }
 
 bool ContentLibrary::HasTemplate(std::string_view name) const {

@@ -50,8 +50,8 @@ public:
     ContentLibrary(const ContentLibrary&) = delete;
     ContentLibrary& operator=(const ContentLibrary&) = delete;
 
-    // The library the app uses (Resources, run-time asset checks). Set by the app; a destroyed library unsets
-    // itself.
+    // The library the current runtime uses (Resources, run-time asset checks): the one its setup's content folder
+    // names, or one set by the app (without a runtime: one kept for that case). A destroyed library unsets itself.
     static ContentLibrary* Current();
     static void SetCurrent(ContentLibrary* library);
 
@@ -62,6 +62,8 @@ public:
     // function.
     std::function<void()> Prepare(const std::string& name) override;
     bool HasScene(std::string_view name) const;
+    // The same for a folder, without reading it.
+    static bool HasScene(const std::filesystem::path& folder, std::string_view name);
     bool HasTemplate(std::string_view name) const;
 
     // Instances of templates. Creation and enable callbacks of the copy run inside the call. On a content error

@@ -1,5 +1,7 @@
 #include "engine/core/Random.h"
 
+#include "engine/core/RunWide.h"
+
 namespace quill {
 namespace {
 struct State {
@@ -19,10 +21,14 @@ State MakeState(uint64_t seed) {
     return st;
 }
 
-State& Gen() {
-    static State st = MakeState(1);
-    return st;
-}
+// The generator of one runtime, seeded from its setup.
+struct RandomService {
+    explicit RandomService(const RuntimeSetup& setup) : state(MakeState(setup.seed)) {}
+    State state;
+};
+const bool kInstalled = RunWide<RandomService>::Register("random");
+
+State& Gen() { return RunWide<RandomService>::Get().state; }
 
 uint64_t Rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
 }  // namespace

@@ -1,6 +1,7 @@
 #include "engine/core/Runtime.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/core/Log.h"
 #include "engine/core/RuntimeModule.h"
@@ -26,8 +27,9 @@ constexpr int kMaxFixedStepsPerFrame = 1000;
 constexpr double kStepEpsilon = 1e-9;
 }  // namespace
 
-Runtime::Runtime()
-    : m_activeScene(std::make_unique<Scene>("Untitled", false)),
+Runtime::Runtime(RuntimeSetup setup)
+    : m_setup(std::move(setup)),
+      m_activeScene(std::make_unique<Scene>("Untitled", false)),
       m_persistentScene(std::make_unique<Scene>("DontDestroyOnLoad", true)) {
     LiveRuntimes().push_back(this);
     g_current = this;
@@ -46,13 +48,23 @@ Runtime::~Runtime() {
     }
     m_objects.clear();
     m_hooks.clear();
-    while (!m_services.empty()) m_services.pop_back();  // newest first
+    // Newest first; a service being destroyed can no longer be looked up, the older ones still can.
+    while (!m_services.empty()) {
+        ServiceEntry entry = std::move(m_services.back());
+        m_services.pop_back();
+        if (entry.slot < m_slots.size() && m_slots[entry.slot] == entry.instance.get()) m_slots[entry.slot] = nullptr;
+    }
     std::vector<Runtime*>& live = LiveRuntimes();
     live.erase(std::remove(live.begin(), live.end(), this), live.end());
     g_current = saved != this ? saved : live.empty() ? nullptr : live.back();
 }
 
 Runtime* Runtime::Current() { return g_current; }
+
+size_t Runtime::NextServiceSlot() {
+    static std::atomic<size_t> next{0};
+    return next++;
+}
 
 // --- objects ---------------------------------------------------------------
 

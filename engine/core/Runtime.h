@@ -7,12 +7,12 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Routine.h"
+#include "engine/core/RuntimeSetup.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 
@@ -38,13 +38,17 @@ enum class FrameStage {
 
 class Runtime {
 public:
-    Runtime();
+    // Modules install their services and hooks here; the run-wide services first, made from `setup`.
+    explicit Runtime(RuntimeSetup setup = {});
     ~Runtime();
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
 
     // The runtime that static facades (Time, Find, scene loads) talk to: the most recently constructed one.
     static Runtime* Current();
+
+    // What the runtime was made from.
+    const RuntimeSetup& Setup() const { return m_setup; }
 
     // One frame of `unscaledDt` seconds (capped by Time::MaximumDeltaTime).
     void Step(double unscaledDt);
@@ -119,19 +123,22 @@ public:
 
     int AddStageHook(FrameStage stage, std::function<void()> hook);
 
-    // Per-runtime services of engine modules (the physics world, the audio backend, ...). A service lives until
-    // the runtime ends, after every object has been destroyed.
+    // Per-runtime services of engine modules (the physics world, the audio backend, the run-wide state, ...). A
+    // service lives until the runtime ends, after every object has been destroyed; services go newest first.
+    // Looking one up is an index into a table (each service type gets its slot once), cheap enough per call.
     template <class T>
     T& AddService(std::unique_ptr<T> service) {
         T& ref = *service;
-        m_services.push_back({&typeid(T), std::shared_ptr<void>(service.release(), [](void* p) { delete static_cast<T*>(p); })});
+        const size_t slot = ServiceSlot<T>();
+        m_services.push_back({slot, std::shared_ptr<void>(service.release(), [](void* p) { delete static_cast<T*>(p); })});
+        if (m_slots.size() <= slot) m_slots.resize(slot + 1, nullptr);
+        if (!m_slots[slot]) m_slots[slot] = &ref;  // a second one of a type stays unseen, as the first was there first
         return ref;
     }
     template <class T>
     T* Service() const {
-        for (const auto& s : m_services)
-            if (*s.type == typeid(T)) return static_cast<T*>(s.instance.get());
-        return nullptr;
+        const size_t slot = ServiceSlot<T>();
+        return slot < m_slots.size() ? static_cast<T*>(m_slots[slot]) : nullptr;
     }
     void RemoveStageHook(int id);
 
@@ -146,6 +153,13 @@ public:
     void DetachRoot(GameObject& o);
 
 private:
+    static size_t NextServiceSlot();
+    template <class T>
+    static size_t ServiceSlot() {
+        static const size_t slot = NextServiceSlot();
+        return slot;
+    }
+
     std::vector<Ref<Component>> ComponentsBelow(GameObject& o, std::optional<bool> active = std::nullopt);
     void RunCreation(Component& c);
     void DisableNow(Component& c);
@@ -163,6 +177,7 @@ private:
         return !c.m_enableNotified || !c.m_started || c.m_destroyPending || c.m_owner->m_destroyPending;
     }
 
+    RuntimeSetup m_setup;
     SceneSource* m_sceneSource = nullptr;
     std::string m_pendingScene;
     std::unique_ptr<Scene> m_activeScene;
@@ -190,10 +205,11 @@ private:
     std::vector<Hook> m_hooks;
     int m_nextHookId = 1;
     struct ServiceEntry {
-        const std::type_info* type;
+        size_t slot;
         std::shared_ptr<void> instance;
     };
-    std::vector<ServiceEntry> m_services;
+    std::vector<ServiceEntry> m_services;  // in the order added
+    std::vector<void*> m_slots;            // by service slot: the first service of each type
 };
 
 }  // namespace quill

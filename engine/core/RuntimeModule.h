@@ -13,6 +13,9 @@ class Runtime;
 class RuntimeModule {
 public:
     using Installer = std::function<void(Runtime&)>;
+    // The order of the run-wide services (RunWide): before every module, so modules may read them as they
+    // install, and they go last.
+    static constexpr int kRunWideOrder = -1000;
     // `order` sorts installers (and so their hooks within a frame stage): lower first. Returns true, for use in a
     // static initialiser: `const bool kInstalled = RuntimeModule::Register("physics", 100, Install);`.
     static bool Register(std::string name, int order, Installer installer);

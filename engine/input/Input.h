@@ -1,5 +1,6 @@
 // What components read of the player's input: the primary pointer, touches, keys and the wheel, as sampled once
-// at the start of this frame (so every component of a frame sees the same edges). Reads InputState::Current().
+// at the start of this frame (so every component of a frame sees the same edges). Reads InputState::Current(),
+// the current runtime's.
 #pragma once
 
 #include <string_view>
@@ -26,7 +27,12 @@ public:
     static const std::vector<Touch>& Touches() { return InputState::Current().Touches(); }
 
     // Keys by name: letters "A".."Z", digits "0".."9", "Space", "Escape" (the device's back key), "Return",
-    // "Tab", "Backspace", "Left", "Right", "Up", "Down", ... Case does not matter.
+    // "Tab", "Backspace", "Left", "Right", "Up", "Down", ... Case does not matter. Code that polls a key every
+    // frame keeps its id, resolved once: `static const KeyCode kSpace = KeyCode::Of("Space");`; a name (from
+    // content or a script) is resolved on each call.
+    static bool KeyHeld(KeyCode key) { return InputState::Current().KeyHeld(key); }
+    static bool KeyWentDown(KeyCode key) { return InputState::Current().KeyWentDown(key); }
+    static bool KeyWentUp(KeyCode key) { return InputState::Current().KeyWentUp(key); }
     static bool KeyHeld(std::string_view name) { return InputState::Current().KeyHeld(name); }
     static bool KeyWentDown(std::string_view name) { return InputState::Current().KeyWentDown(name); }
     static bool KeyWentUp(std::string_view name) { return InputState::Current().KeyWentUp(name); }

@@ -3,19 +3,19 @@
 #include <algorithm>
 #include <set>
 
+#include "engine/core/RunWide.h"
 #include "engine/core/Trace.h"
 
 namespace quill {
 namespace {
 
-InputState* g_current = nullptr;
-
-std::string Lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
+// The input of one runtime: its own state, or one the caller set for it.
+struct InputSlot {
+    explicit InputSlot(const RuntimeSetup&) {}
+    InputState own;
+    InputState* set = nullptr;
+};
+const bool kInstalled = RunWide<InputSlot>::Register("input_state");
 
 bool IsPointerEvent(InputEvent::Kind k) {
     return k == InputEvent::Kind::PointerDown || k == InputEvent::Kind::PointerMove ||
@@ -27,11 +27,11 @@ bool IsKeyEvent(InputEvent::Kind k) { return k == InputEvent::Kind::KeyDown || k
 }  // namespace
 
 InputState& InputState::Current() {
-    static InputState processWide;
-    return g_current ? *g_current : processWide;
+    InputSlot& slot = RunWide<InputSlot>::Get();
+    return slot.set ? *slot.set : slot.own;
 }
 
-void InputState::SetCurrent(InputState* state) { g_current = state; }
+void InputState::SetCurrent(InputState* state) { RunWide<InputSlot>::Get().set = state; }
 
 void InputState::Queue(InputEvent event) {
     std::lock_guard lock(m_queueMutex);
@@ -68,24 +68,22 @@ void InputState::Sample() {
         t.touch.phase = Touch::Phase::Stationary;
     }
     m_primaryDown = m_primaryUp = m_primaryChanged = false;
-    for (auto it = m_keys.begin(); it != m_keys.end();) {
-        it->second.down = it->second.up = false;
-        it = it->second.held ? std::next(it) : m_keys.erase(it);
-    }
+    std::erase_if(m_keys, [](const KeyState& k) { return !k.held; });
+    for (KeyState& k : m_keys) k.down = k.up = false;
     m_scroll = 0.0f;
 
     // Events in order; a channel that has to wait keeps all its later events waiting too, in order.
     std::vector<InputEvent> carried;
     std::set<int> blockedPointers;
-    std::set<std::string, std::less<>> blockedKeys;
+    std::set<uint32_t> blockedKeys;
     for (InputEvent& e : pending) {
         bool pointer = IsPointerEvent(e.kind);
         bool key = IsKeyEvent(e.kind);
-        std::string keyName = key ? Lower(e.key) : std::string();
-        bool blocked = (pointer && blockedPointers.count(e.pointerId)) || (key && blockedKeys.count(keyName));
+        uint32_t keyId = key ? KeyCode::Of(e.key).Id() : 0;
+        bool blocked = (pointer && blockedPointers.count(e.pointerId)) || (key && blockedKeys.count(keyId));
         if (!blocked && Apply(e)) continue;
         if (pointer) blockedPointers.insert(e.pointerId);
-        if (key) blockedKeys.insert(keyName);
+        if (key) blockedKeys.insert(keyId);
         carried.push_back(std::move(e));
     }
     if (!carried.empty()) {
@@ -160,21 +158,22 @@ bool InputState::Apply(const InputEvent& e) {
         case InputEvent::Kind::KeyDown:
         case InputEvent::Kind::KeyUp: {
             bool down = e.kind == InputEvent::Kind::KeyDown;
-            std::string name = Lower(e.key);
-            if (name.empty()) return true;
-            auto it = m_keys.find(name);
+            const KeyCode code = KeyCode::Of(e.key);
+            if (code.IsNone()) return true;
+            KeyState* k = FindKey(code);
             if (down) {
-                if (it != m_keys.end()) {
-                    if (it->second.held) return true;      // key repeat
-                    if (it->second.up) return false;       // released this frame: pressed again next frame
+                if (k) {
+                    if (k->held) return true;  // key repeat
+                    if (k->up) return false;   // released this frame: pressed again next frame
+                } else {
+                    k = &m_keys.emplace_back(KeyState{code});
                 }
-                KeyState& k = m_keys[name];
-                k.held = k.down = true;
+                k->held = k->down = true;
             } else {
-                if (it == m_keys.end() || !it->second.held) return true;
-                if (it->second.down) return false;  // pressed this frame: the release is seen next frame
-                it->second.held = false;
-                it->second.up = true;
+                if (!k || !k->held) return true;
+                if (k->down) return false;  // pressed this frame: the release is seen next frame
+                k->held = false;
+                k->up = true;
             }
             if (m_traced && Trace::Enabled())
                 Trace::Emit("input", {{"key", e.key}, {"action", down ? "down" : "up"}});
@@ -205,21 +204,27 @@ bool InputState::AnyPointerHeld() const {
                        [](const TouchTrack& t) { return t.touch.phase != Touch::Phase::Ended; });
 }
 
-const InputState::KeyState* InputState::FindKey(std::string_view name) const {
-    auto it = m_keys.find(Lower(name));
-    return it == m_keys.end() ? nullptr : &it->second;
+const InputState::KeyState* InputState::FindKey(KeyCode key) const {
+    if (key.IsNone()) return nullptr;
+    for (const KeyState& k : m_keys)
+        if (k.key == key) return &k;
+    return nullptr;
 }
 
-bool InputState::KeyHeld(std::string_view name) const {
-    const KeyState* k = FindKey(name);
+InputState::KeyState* InputState::FindKey(KeyCode key) {
+    return const_cast<KeyState*>(static_cast<const InputState&>(*this).FindKey(key));
+}
+
+bool InputState::KeyHeld(KeyCode key) const {
+    const KeyState* k = FindKey(key);
     return k && k->held;
 }
-bool InputState::KeyWentDown(std::string_view name) const {
-    const KeyState* k = FindKey(name);
+bool InputState::KeyWentDown(KeyCode key) const {
+    const KeyState* k = FindKey(key);
     return k && k->down;
 }
-bool InputState::KeyWentUp(std::string_view name) const {
-    const KeyState* k = FindKey(name);
+bool InputState::KeyWentUp(KeyCode key) const {
+    const KeyState* k = FindKey(key);
     return k && k->up;
 }
 

@@ -2,7 +2,6 @@
 // touch, key and wheel state whose "went down / went up this frame" flags hold still until the next sample.
 #pragma once
 
-#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -11,6 +10,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/input/InputEvent.h"
+#include "engine/input/KeyCode.h"
 
 namespace quill {
 
@@ -53,9 +53,13 @@ public:
     // Pressed pointers of this frame (those released this frame included, phase Ended), in press order.
     const std::vector<Touch>& Touches() const { return m_touches; }
 
-    bool KeyHeld(std::string_view name) const;
-    bool KeyWentDown(std::string_view name) const;
-    bool KeyWentUp(std::string_view name) const;
+    // Keys by id (resolve a name once with KeyCode::Of), or by name, case-insensitive (resolved on each call).
+    bool KeyHeld(KeyCode key) const;
+    bool KeyWentDown(KeyCode key) const;
+    bool KeyWentUp(KeyCode key) const;
+    bool KeyHeld(std::string_view name) const { return KeyHeld(KeyCode::Find(name)); }
+    bool KeyWentDown(std::string_view name) const { return KeyWentDown(KeyCode::Find(name)); }
+    bool KeyWentUp(std::string_view name) const { return KeyWentUp(KeyCode::Find(name)); }
 
     // Wheel movement this frame, positive away from the user.
     float ScrollWheel() const { return m_scroll; }
@@ -66,13 +70,16 @@ public:
     // Whether sampled transitions are written to the trace as {"event":"input",...} (on by default).
     void SetTraced(bool traced) { m_traced = traced; }
 
-    // The state that `Input` reads and the runtime's input stage samples: the one set, or a process-wide one.
+    // The state that `Input` reads and the runtime's input stage samples: the current runtime's own (each
+    // Runtime has one), or the one set for it. Without a runtime, one kept for that case.
     static InputState& Current();
-    // nullptr goes back to the process-wide state.
+    // Gives the current runtime (or, without one, the no-runtime case) a state of the caller's, which must
+    // outlive it or be unset; nullptr goes back to the runtime's own.
     static void SetCurrent(InputState* state);
 
 private:
     struct KeyState {
+        KeyCode key;
         bool held = false;
         bool down = false;
         bool up = false;
@@ -88,7 +95,8 @@ private:
     TouchTrack* FindTrack(int id);
     bool AnyPointerHeld() const;
     void TracePointer(const char* action, const Touch& t) const;
-    const KeyState* FindKey(std::string_view name) const;
+    const KeyState* FindKey(KeyCode key) const;
+    KeyState* FindKey(KeyCode key);
 
     std::mutex m_queueMutex;
     std::vector<InputEvent> m_queue;
@@ -101,7 +109,7 @@ private:
     bool m_primaryUp = false;
     bool m_primaryChanged = false;
     Vec2 m_primaryPosition{0.0f, 0.0f};
-    std::map<std::string, KeyState, std::less<>> m_keys;  // by lower-case name
+    std::vector<KeyState> m_keys;  // the keys held or changed this frame (a handful)
     float m_scroll = 0.0f;
     bool m_multiTouch = false;
     bool m_traced = true;

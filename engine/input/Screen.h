@@ -1,5 +1,5 @@
 // The size and density of the screen the game sees: the window's drawable size, or --screen and --dpi headless.
-// Pixels, origin bottom-left; the runner sets it before the first frame (default 1080x1920 at 440 dpi).
+// Pixels, origin bottom-left. Each Runtime has its own, from its setup (default 1080x1920 at 440 dpi).
 #pragma once
 
 namespace quill {

@@ -3,27 +3,24 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "engine/core/AsciiText.h"
+#include "engine/core/RunWide.h"
+
 namespace quill {
 namespace {
 
+// The application of one runtime, from its setup.
 struct AppState {
+    explicit AppState(const RuntimeSetup& setup)
+        : platform(setup.platform), dataPath(setup.persistentDataPath), headless(setup.headless) {}
     std::mutex mutex;
-    PlatformKind platform = PlatformKind::Editor;
+    PlatformKind platform;
     std::string dataPath;  // empty: the default
-    bool headless = false;
+    bool headless;
 };
+const bool kInstalled = RunWide<AppState>::Register("application");
 
-AppState& State() {
-    static AppState s;
-    return s;
-}
-
-std::string Lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
+AppState& State() { return RunWide<AppState>::Get(); }
 
 }  // namespace
 
@@ -38,7 +35,7 @@ void Application::SetPlatform(PlatformKind kind) {
 }
 
 std::optional<PlatformKind> Application::ParsePlatformKind(std::string_view text) {
-    std::string word = Lower(text);
+    std::string word = AsciiLower(text);
     if (word == "android") return PlatformKind::Android;
     if (word == "ios") return PlatformKind::IPhone;
     if (word == "desktop") return PlatformKind::Desktop;

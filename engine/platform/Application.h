@@ -1,15 +1,14 @@
 // The application as the game sees it: which kind of platform it runs on, where its persistent data lives and
-// whether it runs without a window. The runner sets these before the first frame; the defaults suit tests.
+// whether it runs without a window. Each Runtime has its own, from its setup (RuntimeSetup); the defaults suit tests.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
 
-namespace quill {
+#include "engine/core/RuntimeSetup.h"
 
-// Desktop is a player's build, Editor a developer's (developer tools on).
-enum class PlatformKind { Android, IPhone, Desktop, Editor };
+namespace quill {
 
 class Application {
 public:

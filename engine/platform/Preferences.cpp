@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/RunWide.h"
 #include "engine/platform/UtcClock.h"
 
 namespace quill {
@@ -252,11 +253,6 @@ std::string MoveAside(const std::string& file, std::string& error) {
     return aside;
 }
 
-std::unique_ptr<Preferences>& CurrentSlot() {
-    static std::unique_ptr<Preferences> current;
-    return current;
-}
-
 }  // namespace
 
 struct Preferences::Statements {
@@ -489,8 +485,24 @@ bool Preferences::CheckIntegrity() const {
     return CheckResult(rows).empty();
 }
 
+namespace {
+// The store of one runtime, opened from its setup's path.
+struct PreferencesSlot {
+    explicit PreferencesSlot(const RuntimeSetup& setup) {
+        if (setup.prefsInMemory)
+            store = Preferences::OpenInMemory();
+        else if (!setup.prefsPath.empty())
+            store = Preferences::Open(setup.prefsPath);
+    }
+    std::shared_ptr<Preferences> store;
+};
+const bool kInstalled = RunWide<PreferencesSlot>::Register("preferences");
+
+std::shared_ptr<Preferences>& CurrentSlot() { return RunWide<PreferencesSlot>::Get().store; }
+}  // namespace
+
 Preferences& Preferences::Current() {
-    std::unique_ptr<Preferences>& current = CurrentSlot();
+    std::shared_ptr<Preferences>& current = CurrentSlot();
     if (!current) {
         Log::Warning("Preferences: no store set; using one in memory, nothing will be saved");
         current = OpenInMemory();
@@ -499,5 +511,9 @@ Preferences& Preferences::Current() {
 }
 
 void Preferences::SetCurrent(std::unique_ptr<Preferences> store) { CurrentSlot() = std::move(store); }
+
+std::shared_ptr<Preferences> Preferences::SharedCurrent() { return CurrentSlot(); }
+
+void Preferences::SetSharedCurrent(std::shared_ptr<Preferences> store) { CurrentSlot() = std::move(store); }
 
 }  // namespace quill

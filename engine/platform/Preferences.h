@@ -55,10 +55,15 @@ public:
     // Runs SQLite's full integrity check; true when the database reports "ok".
     bool CheckIntegrity() const;
 
-    // The process-wide store of the game. Without one set, a fresh in-memory store (with a warning).
+    // The store of the current runtime (opened from its setup), or the one used while there is no runtime.
+    // Without one, a fresh in-memory store (with a warning).
     static Preferences& Current();
-    // Replaces the process-wide store; nullptr clears it.
+    // Replaces that store; nullptr clears it.
     static void SetCurrent(std::unique_ptr<Preferences> store);
+    // The same store shared, so that one store can serve the next runtime too (a relaunch keeps its data, as a
+    // file would). SharedCurrent gives nullptr when there is no store yet.
+    static std::shared_ptr<Preferences> SharedCurrent();
+    static void SetSharedCurrent(std::shared_ptr<Preferences> store);
 
 private:
     enum class ValueType : int { Int = 1, Float = 2, String = 3 };

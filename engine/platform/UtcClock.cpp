@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "engine/core/Log.h"
+#include "engine/core/RunWide.h"
 
 namespace quill {
 namespace {
@@ -14,17 +15,18 @@ using namespace std::chrono;
 // The simulated clock stops here (about 9,500 years on), far from overflowing milliseconds.
 constexpr double kMaxSimulatedSeconds = 3.0e11;
 
+// The wall clock of one runtime: simulated from the setup's start, or real without one.
 struct ClockState {
+    explicit ClockState(const RuntimeSetup& setup)
+        : simulated(setup.utcStart.has_value()), start(setup.utcStart.value_or(UtcTime{})) {}
     std::mutex mutex;
-    bool simulated = false;
-    UtcTime start{};
+    bool simulated;
+    UtcTime start;
     double elapsed = 0.0;  // simulated seconds since `start`
 };
+const bool kInstalled = RunWide<ClockState>::Register("utc_clock");
 
-ClockState& Clock() {
-    static ClockState state;
-    return state;
-}
+ClockState& Clock() { return RunWide<ClockState>::Get(); }
 
 // A read position in a date-time text. Every read checks the end first, so no input can overrun it.
 class Cursor {

@@ -10,10 +10,11 @@
 namespace quill {
 
 // A UTC point in time to the millisecond (Unix time: no leap seconds).
-using UtcTime = std::chrono::sys_time<std::chrono::milliseconds>;
+using UtcTime = std::chrono::sys_time<std::chrono::milliseconds>;  // as RuntimeSetup::utcStart
 
 // The wall clock of the game. Real by default; simulated, it starts at a given time and moves only through
-// Advance (the frame loop passes its unscaled frame time; an app resume passes the seconds spent away).
+// Advance (the frame loop passes its unscaled frame time; an app resume passes the seconds spent away). Each
+// Runtime has its own, simulated from its setup's start when it has one.
 class UtcClock {
 public:
     static UtcTime Now();

@@ -25,7 +25,10 @@ void UI::SetDragThreshold(int pixels) {
     if (PointerRouter* r = PointerRouter::Current()) r->SetDragThreshold(pixels);
 }
 
-bool UI::BackKeyWentDown() { return Input::KeyWentDown("Escape"); }
+bool UI::BackKeyWentDown() {
+    static const KeyCode kBack = KeyCode::Of("Escape");
+    return Input::KeyWentDown(kBack);
+}
 
 GameObject* UI::Raycast(Vec2 screenPoint) {
     PointerRouter* r = PointerRouter::Current();

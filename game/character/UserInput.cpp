@@ -35,12 +35,13 @@ void UserInput::ClearTouch() {
 }
 
 void UserInput::OnUpdate() {
+    static const quill::KeyCode kPressKey = quill::KeyCode::Of("Space");
     if (!m_inputEnabled) {
         ClearTouch();
         return;
     }
 
-    const bool pressed = quill::Input::PointerHeld() || quill::Input::KeyWentDown("Space");
+    const bool pressed = quill::Input::PointerHeld() || quill::Input::KeyWentDown(kPressKey);
     m_down = pressed && !quill::UI::IsPointerOverUI();
 
     if (m_down) {
@@ -66,7 +67,7 @@ void UserInput::OnUpdate() {
         }
     }
 
-    if (quill::Input::PointerWentUp() || quill::Input::KeyWentUp("Space")) {
+    if (quill::Input::PointerWentUp() || quill::Input::KeyWentUp(kPressKey)) {
         OnForcedUp.Raise();
         if (!m_wasDelayedDown) OnUp.Raise();
         ClearTouch();

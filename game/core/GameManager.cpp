@@ -99,7 +99,8 @@ void GameManager::OnFirstFrame() {
 void GameManager::OnUpdate() {
     if (GameState == GameState::Ingame && !Paused) PlayTimer += static_cast<float>(quill::Time::UnscaledDeltaTime());
     // Developer shortcut, present in every build: Y completes the level.
-    if (quill::Input::KeyWentDown("Y")) OnLevelCompleted();
+    static const quill::KeyCode kCompleteKey = quill::KeyCode::Of("Y");
+    if (quill::Input::KeyWentDown(kCompleteKey)) OnLevelCompleted();
 }
 
 quill::Routine GameManager::SwitchToIngameAfter(double seconds) {

@@ -83,10 +83,11 @@ void RevivePage::Open() {
 }
 
 quill::Routine RevivePage::Countdown() {
+    static const quill::KeyCode kCloseKey = quill::KeyCode::Of("S");
     float t = 0.0f;
     while (m_isOpen) {
         // Developer shortcut: S closes the offer at once.
-        if (t > 1.0f || quill::Input::KeyWentDown("S")) {
+        if (t > 1.0f || quill::Input::KeyWentDown(kCloseKey)) {
             Close();
             co_return;
         }

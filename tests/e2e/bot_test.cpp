@@ -102,7 +102,6 @@ TEST(BotRunTest, EveryStoryLevelInTheContentHasARouteAndAReplay) {
     std::vector<std::string> levels;
     for (const game::LevelDefinition& level : game::LevelDefinitions::StoryLevelDefinitions())
         if (content.HasScene(level.Scene)) levels.push_back(level.Scene);
-    quill::ContentLibrary::SetCurrent(nullptr);
     ASSERT_FALSE(levels.empty());
     for (const std::string& scene : levels) {
         EXPECT_TRUE(RouteOf(scene).is_object()) << scene << " needs a BotRoute";

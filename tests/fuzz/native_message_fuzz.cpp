@@ -10,7 +10,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
-#include "engine/platform/Application.h"
+#include "engine/core/RuntimeSetup.h"
 #include "engine/platform/NativeAdHost.h"
 #include "game/services/AdsManagerInfo.h"
 #include "game/services/Const.h"
@@ -27,7 +27,9 @@ struct Bridge {
     void Build() {
         bridge = nullptr;
         runtime.reset();
-        runtime = std::make_unique<quill::Runtime>();
+        quill::RuntimeSetup setup;
+        setup.headless = true;
+        runtime = std::make_unique<quill::Runtime>(setup);
         host = quill::NativeAdHost::Of(*runtime);
         host->SetLayer(quill::NativeAdHost::Layer::Scripted);
         host->SetAutoReply(quill::AdReply::None);
@@ -39,7 +41,6 @@ struct Bridge {
 Bridge& Env() {
     static Bridge* env = [] {
         quill::Log::SetEcho(false);
-        quill::Application::SetHeadless(true);
         game::Const::ResetSwitches();
         auto* b = new Bridge();
         b->Build();

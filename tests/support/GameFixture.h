@@ -37,16 +37,16 @@ inline void ResetGameStatics() {
 
 class GameFixture : public quill::test::HeadlessFixture {
 protected:
-    GameFixture() {
-        ResetGameStatics();
-        quill::Preferences::SetCurrent(quill::Preferences::OpenInMemory());
-        quill::UtcClock::SetSimulated(*quill::ParseIso8601Utc("2026-12-23T08:00:00Z"));
-    }
+    GameFixture() : HeadlessFixture(GameSetup()) { ResetGameStatics(); }
     ~GameFixture() override {
         runtime.reset();
         ResetGameStatics();
-        quill::UtcClock::SetReal();
-        quill::Preferences::SetCurrent(nullptr);
+    }
+    static quill::RuntimeSetup GameSetup() {
+        quill::RuntimeSetup setup = TestSetup();
+        setup.prefsInMemory = true;
+        setup.utcStart = *quill::ParseIso8601Utc("2026-12-23T08:00:00Z");
+        return setup;
     }
     quill::Preferences& Prefs() { return quill::Preferences::Current(); }
 };

@@ -1,19 +1,23 @@
 #include "support/HeadlessFixture.h"
 
-#include "engine/core/Random.h"
-#include "engine/platform/Application.h"
+#include "engine/content/ContentLibrary.h"
+#include "engine/platform/Preferences.h"
 
 namespace quill::test {
 
-HeadlessFixture::HeadlessFixture() {
+RuntimeSetup HeadlessFixture::TestSetup() {
+    RuntimeSetup setup;
+    setup.headless = true;
+    return setup;
+}
+
+HeadlessFixture::HeadlessFixture(RuntimeSetup setup) : m_setup(setup) {
     m_echo = Log::Echo();
     Log::SetEcho(false);
     m_listener = Log::AddListener([this](LogLevel level, std::string_view text) {
         log.push_back({level, std::string(text)});
     });
-    Random::Seed(1);
-    Application::SetHeadless(true);  // null audio and rendering backends: tests never touch devices
-    runtime = std::make_unique<Runtime>();
+    runtime = std::make_unique<Runtime>(std::move(setup));
     runtime->SetSceneSource(&scenes);
 }
 
@@ -21,6 +25,17 @@ HeadlessFixture::~HeadlessFixture() {
     runtime.reset();
     Log::RemoveListener(m_listener);
     Log::SetEcho(m_echo);
+}
+
+void HeadlessFixture::Relaunch() {
+    std::shared_ptr<Preferences> prefs = Preferences::SharedCurrent();
+    ContentLibrary* content = ContentLibrary::Current();
+    SceneSource* source = runtime->GetSceneSource();
+    runtime.reset();
+    runtime = std::make_unique<Runtime>(m_setup);
+    runtime->SetSceneSource(source);
+    if (prefs) Preferences::SetSharedCurrent(std::move(prefs));
+    if (content) ContentLibrary::SetCurrent(content);
 }
 
 void HeadlessFixture::Step(int frames, double dt) {

@@ -12,6 +12,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/RuntimeSetup.h"
 
 namespace quill::test {
 
@@ -37,10 +38,21 @@ struct LogLine {
     std::string text;
 };
 
+// Each test gets a fresh Runtime, and with it fresh run-wide services (input, screen, application, clock, random,
+// preferences, content): nothing a test sets there reaches the next one.
 class HeadlessFixture : public ::testing::Test {
 protected:
-    HeadlessFixture();
+    // Headless (null audio and rendering backends: tests never touch devices), otherwise the defaults.
+    static RuntimeSetup TestSetup();
+
+    HeadlessFixture() : HeadlessFixture(TestSetup()) {}
+    explicit HeadlessFixture(RuntimeSetup setup);
     ~HeadlessFixture() override;
+
+    // Replaces the runtime with a fresh one made from the same setup, as the app's next launch: the preferences
+    // store, the current content library and the scene source carry over (as a store on disk and the installed
+    // content would); everything else starts afresh.
+    void Relaunch();
 
     // Runs `frames` frames of `dt` seconds.
     void Step(int frames = 1, double dt = 1.0 / 60.0);
@@ -53,6 +65,7 @@ protected:
     std::vector<LogLine> log;
 
 private:
+    RuntimeSetup m_setup;
     int m_listener = 0;
     bool m_echo = true;
 };

@@ -28,7 +28,6 @@ protected:
             std::filesystem::create_directories(folder / sub);
     }
     ~ContentFixture() override {
-        if (ContentLibrary::Current() == library.get()) ContentLibrary::SetCurrent(nullptr);
         runtime.reset();
         library.reset();
         Layers::Reset();

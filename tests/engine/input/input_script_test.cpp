@@ -106,13 +106,8 @@ protected:
 class InputScriptRunTest : public test::HeadlessFixture {
 protected:
     InputScriptRunTest() {
-        InputState::SetCurrent(&state);
         scenes.Add("S", [this] { probe = GameObject::Create("p")->AddComponent<Probe>(); });
         runtime->LoadSceneNow("S");
-    }
-    ~InputScriptRunTest() override {
-        InputState::SetCurrent(nullptr);
-        UtcClock::SetReal();
     }
     void Use(const std::string& text) {
         std::string error;
@@ -120,7 +115,7 @@ protected:
         ASSERT_TRUE(script) << error;
         script->Install(*runtime);
     }
-    InputState state;
+    InputState& state = InputState::Current();  // the runtime's own
     Probe* probe = nullptr;
     std::optional<InputScript> script;
 };

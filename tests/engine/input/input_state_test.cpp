@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <thread>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Trace.h"
@@ -95,6 +96,36 @@ TEST(InputStateTest, KeysAreChannelsOfTheirOwn) {
     EXPECT_EQ(KeyFlags(s, "Escape"), "") << "a key never seen reads as up";
 }
 
+TEST(InputStateTest, KeyIdsAreResolvedOnceAndReadTheSameChannelsAsNames) {
+    EXPECT_EQ(KeyCode::Of("Space"), KeyCode::Of("SPACE"));
+    EXPECT_EQ(KeyCode::Of("space"), KeyCode::Of("Space"));
+    EXPECT_FALSE(KeyCode::Of("Space") == KeyCode::Of("Y"));
+    EXPECT_TRUE(KeyCode::Of("").IsNone());
+    KeyCode fromThread;
+    std::thread([&] { fromThread = KeyCode::Of("Page Down"); }).join();
+    EXPECT_EQ(fromThread, KeyCode::Of("page down")) << "ids hold across threads";
+
+    // Looking a name up interns nothing: an unnamed key stays unknown until something names it.
+    EXPECT_TRUE(KeyCode::Find("Keypad Hexadecimal").IsNone());
+    EXPECT_TRUE(KeyCode::Find("Keypad Hexadecimal").IsNone());
+    const KeyCode named = KeyCode::Of("Keypad Hexadecimal");
+    EXPECT_EQ(KeyCode::Find("KEYPAD HEXADECIMAL"), named);
+
+    InputState s;
+    const KeyCode shift = KeyCode::Of("Left Shift");
+    s.Queue(E::KeyDown("left shift"));
+    s.Queue(E::KeyDown(""));  // no key: ignored
+    s.Sample();
+    EXPECT_TRUE(s.KeyHeld(shift));
+    EXPECT_TRUE(s.KeyWentDown(shift));
+    EXPECT_EQ(KeyFlags(s, "LEFT SHIFT"), "HD");
+    EXPECT_FALSE(s.KeyHeld(KeyCode())) << "no key is never held";
+    s.Queue(E::KeyUp("Left Shift"));
+    s.Sample();
+    EXPECT_TRUE(s.KeyWentUp(shift));
+    EXPECT_FALSE(s.KeyHeld(shift));
+}
+
 TEST(InputStateTest, MultiTouchOffTracksOnlyTheFirstFinger) {
     InputState s;
     s.Queue(E::PointerDown(100, 100, 1));
@@ -181,11 +212,7 @@ protected:
 
 class InputRuntimeTest : public test::HeadlessFixture {
 protected:
-    InputRuntimeTest() {
-        InputState::SetCurrent(&state);
-    }
-    ~InputRuntimeTest() override { InputState::SetCurrent(nullptr); }
-    InputState state;
+    InputState& state = InputState::Current();  // the runtime's own
     Seen seen;
 };
 

@@ -73,7 +73,6 @@ TEST_F(AtomicFileTest, DataFilePathTakesOnlyPlainNames) {
         EXPECT_EQ(AtomicFile::DataFilePath(bad, error), "") << bad;
         EXPECT_FALSE(error.empty());
     }
-    Application::SetPersistentDataPath("");
 }
 
 }  // namespace

@@ -18,7 +18,6 @@ protected:
         Trace::SetSink({});
         ShareSheet::ClearLast();
         ShareSheet::SetOpener("");
-        Application::SetHeadless(false);
     }
 };
 

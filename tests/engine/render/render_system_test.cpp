@@ -28,8 +28,6 @@ namespace {
 
 class RenderTest : public test::HeadlessFixture {
 protected:
-    RenderTest() { Screen::Set(1080, 1920, 440.0f); }
-
     NullRenderBackend& Null() { return static_cast<NullRenderBackend&>(RenderSystem::Of(*runtime)->Backend()); }
 
     Camera* MakeCamera(const std::string& name, float depth, int mask) {

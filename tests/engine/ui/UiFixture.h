@@ -23,19 +23,9 @@ namespace quill::test {
 class UiFixture : public HeadlessFixture {
 protected:
     UiFixture() {
-        m_width = Screen::Width();
-        m_height = Screen::Height();
-        m_dpi = Screen::Dpi();
-        Screen::Set(1080, 1920, 440.0f);
         state.SetTraced(false);
-        InputState::SetCurrent(&state);
         scenes.Add("Empty", [] {});
         runtime->LoadSceneNow("Empty");
-    }
-    ~UiFixture() override {
-        runtime.reset();
-        InputState::SetCurrent(nullptr);
-        Screen::Set(m_width, m_height, m_dpi);
     }
 
     // A root canvas at 1080x1920 reference resolution, matching the width.
@@ -74,11 +64,8 @@ protected:
 
     PointerRouter& Router() { return *runtime->Service<PointerRouter>(); }
 
-    InputState state;
-
-private:
-    int m_width = 0, m_height = 0;
-    float m_dpi = 0.0f;
+    // The runtime's own input (its screen is the default 1080x1920 at 440 dpi).
+    InputState& state = InputState::Current();
 };
 
 }  // namespace quill::test

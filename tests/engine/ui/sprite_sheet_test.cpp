@@ -25,7 +25,6 @@ TEST_F(SpriteSheetTest, TheMissionIconSheetListsItsSpritesInSheetOrder) {
     ContentLibrary shipped(QUILL_SOURCE_CONTENT_DIR);
     ContentLibrary::SetCurrent(&shipped);
     auto sheet = SpriteSheet::Load("Mission_Icons_01");
-    ContentLibrary::SetCurrent(nullptr);
     ASSERT_TRUE(sheet);
     std::vector<std::string> names = sheet->SpriteNames();
     ASSERT_EQ(names.size(), 25u);

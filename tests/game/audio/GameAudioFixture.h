@@ -43,7 +43,6 @@ protected:
     }
     ~GameAudioFixture() override {
         runtime.reset();
-        quill::ContentLibrary::SetCurrent(nullptr);
         quill::AudioClip::ClearCache();
         m_library.reset();
         std::error_code ec;

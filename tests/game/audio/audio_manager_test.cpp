@@ -204,8 +204,7 @@ TEST_F(AudioManagerTest, LevelStartPlaysJingleAndAmbientThenTheTrackAfterTheJing
     };
     for (Case c : {Case{"", 1}, Case{"Jingle", 150}}) {
         SCOPED_TRACE(c.jingle);
-        runtime = std::make_unique<quill::Runtime>();
-        runtime->SetSceneSource(&scenes);
+        Relaunch();
         LevelSounds level{"Track", "Ambient", c.jingle};
         AudioManager* m = LoadManagerScene(2, &level);
         Step(1, kFrame);

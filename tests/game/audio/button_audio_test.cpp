@@ -29,8 +29,7 @@ TEST_F(ButtonAudioTest, ClickPlaysTheConfiguredClickFlat) {
                           Case{ButtonClickAudio::Type::Negative, {"ClickNegative"}},
                           Case{ButtonClickAudio::Type::Custom, {"Short", "Jingle"}}}) {
         SCOPED_TRACE(static_cast<int>(c.type));
-        runtime = std::make_unique<quill::Runtime>();
-        runtime->SetSceneSource(&scenes);
+        Relaunch();
         AudioManager* m = LoadManagerScene(1);
         quill::Button* button = MakeButton("Button");
         auto* audio = button->GetGameObject().AddComponent<ButtonClickAudio>();
@@ -70,8 +69,7 @@ TEST_F(ButtonAudioTest, MuteToggleFlipsItsSavedSwitchAndShowsTheMatchingLook) {
     for (Case c : {Case{ButtonToggleAudioMute::Type::SFX, &SaveData::IsSFXMuted},
                    Case{ButtonToggleAudioMute::Type::Music, &SaveData::IsMusicMuted}}) {
         SCOPED_TRACE(static_cast<int>(c.type));
-        runtime = std::make_unique<quill::Runtime>();
-        runtime->SetSceneSource(&scenes);
+        Relaunch();
         AudioManager* m = LoadManagerScene(1);
         quill::Button* button = MakeButton("Toggle");
         auto* on = quill::GameObject::Create("On", &button->GetTransform());

@@ -34,7 +34,6 @@ TEST_F(MenuAudioContentTest, MainMenuHoldsTheManagerAndPlaysTheMenuTrack) {
     EXPECT_NE(m->PlaySFX(m->GenericUIAudioClips.ButtonClickPositive), nullptr);
     EXPECT_EQ(ErrorCount(), 0);
     runtime.reset();
-    quill::ContentLibrary::SetCurrent(nullptr);
     quill::AudioClip::ClearCache();
 }
 

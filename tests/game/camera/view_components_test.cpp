@@ -38,8 +38,6 @@ protected:
     }
     ~ViewComponentsTest() override {
         runtime.reset();
-        quill::InputState::SetCurrent(nullptr);
-        quill::Application::SetPlatform(quill::PlatformKind::Editor);
     }
     void Load(std::function<void()> build) {
         scenes.Add("View", std::move(build));

@@ -40,8 +40,6 @@ protected:
     }
     ~WalkerFixture() override {
         runtime.reset();
-        quill::InputState::SetCurrent(nullptr);
-        quill::ContentLibrary::SetCurrent(nullptr);
         quill::Layers::Reset();
     }
 

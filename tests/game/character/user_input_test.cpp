@@ -45,7 +45,6 @@ protected:
     ~UserInputTest() override {
         connections.clear();
         runtime.reset();
-        quill::InputState::SetCurrent(nullptr);
     }
     void Load() {
         ASSERT_TRUE(runtime->LoadSceneNow("Touch"));

@@ -13,9 +13,7 @@ protected:
 
     // One launch of a build with data version `version`, run until the menu is up.
     void Launch(int version) {
-        runtime.reset();
-        runtime = std::make_unique<quill::Runtime>();
-        runtime->SetSceneSource(&scenes);
+        Relaunch();
         scenes.Add("Init", [version] {
             quill::GameObject::Create("Initializer")->AddComponent<Initializer>()->m_version = version;
         });

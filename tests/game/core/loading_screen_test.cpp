@@ -115,7 +115,6 @@ TEST_F(LoadingScreenTest, TheShippedTemplateTakesTheGameFromSceneToScene) {
     EXPECT_EQ(runtime->ActiveScene().Name(), "MainMenu");
     EXPECT_EQ(runtime->FindFirst<LoadingScreen>(), nullptr);
     EXPECT_EQ(ErrorCount(), 0);
-    quill::ContentLibrary::SetCurrent(nullptr);
 }
 
 }  // namespace

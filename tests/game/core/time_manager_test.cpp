@@ -55,9 +55,7 @@ TEST_F(TimeManagerTest, LaunchReadsTheStoredStampInAnyKnownForm) {
     // The simulated clock stands at 2026-12-23 08:00:00 UTC.
     for (const Case& c : {Case{"2026-12-23T07:58:29.300Z", 90}, Case{"12/23/2026 7:59:00 AM", 60},
                           Case{"not a date", 0}, Case{"", 0}}) {
-        runtime.reset();
-        runtime = std::make_unique<quill::Runtime>();
-        runtime->SetSceneSource(&scenes);
+        Relaunch();
         Prefs().SetString(TimeManager::SuspendTimeStampKey, c.stamp);
         EXPECT_EQ(Boot().SecondsSinceSuspend, c.expected) << c.stamp;
     }

@@ -47,8 +47,6 @@ protected:
     ~Ep001Level001ContentTest() override {
         runtime.reset();
         m_introSource.Disconnect();
-        quill::InputState::SetCurrent(nullptr);
-        quill::ContentLibrary::SetCurrent(nullptr);
         quill::Layers::Reset();
     }
 

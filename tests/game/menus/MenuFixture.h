@@ -38,8 +38,6 @@ protected:
     }
     ~MenuFixture() override {
         runtime.reset();
-        quill::InputState::SetCurrent(nullptr);
-        quill::ContentLibrary::SetCurrent(nullptr);
         quill::Layers::Reset();
     }
 

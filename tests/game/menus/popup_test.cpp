@@ -38,8 +38,6 @@ protected:
     }
     ~PopupTest() override {
         runtime.reset();
-        quill::InputState::SetCurrent(nullptr);
-        quill::ContentLibrary::SetCurrent(nullptr);
     }
 
     // Builds the scene with `build` and runs its first frame.

@@ -70,7 +70,6 @@ public:
         MissionDefinition::ForgetIconSheet();
     }
     ~MissionContent() {
-        quill::ContentLibrary::SetCurrent(nullptr);
         m_library.reset();
         quill::SpriteSheet::ClearCache();
         MissionDefinition::ForgetIconSheet();

@@ -222,7 +222,6 @@ TEST_F(SaveDataTest, TheBootSceneOfTheContentRunsTheFirstLaunchSetup) {
     EXPECT_TRUE(ResourceManager::Instance) << "persists into the menu";
     EXPECT_EQ(ErrorCount(), 0);
     runtime.reset();
-    quill::ContentLibrary::SetCurrent(nullptr);
 }
 
 }  // namespace

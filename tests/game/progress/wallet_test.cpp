@@ -65,9 +65,7 @@ protected:
                 Item("Character_Fork", "叉子", U::SC)};
     }
     void NewLibrary() {
-        runtime.reset();
-        runtime = std::make_unique<quill::Runtime>();
-        runtime->SetSceneSource(&scenes);
+        Relaunch();
         AddLibrary(Items());
     }
 };

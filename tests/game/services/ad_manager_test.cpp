@@ -218,7 +218,6 @@ TEST_F(AdFlowTest, TheShippedBootSceneKeepsTheAdServicesAndTheOfflineThresholds)
     Reply(kCompleted);
     EXPECT_EQ(rewarded, 1);
     runtime.reset();
-    quill::ContentLibrary::SetCurrent(nullptr);
 }
 
 // --- level-count rules ------------------------------------------------------------------------------------

@@ -93,8 +93,6 @@ protected:
             quill::PlatformSettings::SetOverride(name, std::nullopt);
         LeaderboardID::Reload();
         AchievementID::Reload();
-        quill::Application::SetPlatform(quill::PlatformKind::Editor);
-        quill::Application::SetPersistentDataPath({});
         quill::ShareSheet::ClearLast();
         runtime.reset();
         fs::remove_all(folder);
