@@ -268,10 +268,10 @@ TEST_F(EventSequenceTest, WhatTheContentCheckRefusesLogsAndIsSkippedWhenBuiltInC
     carry->m_triggerRequirements = carry->GetGameObject().AddComponent<CustomRequirements>();
     carry->m_triggerRequirements.Get()->m_onlyTriggerableByCarryObject = true;
     Step(1, kDt);
-    EXPECT_TRUE(LoggedContaining("This trigger can never fire: neither the character nor a listed object may "
-                                 "(TriggerEventSimple on \"Never\")"));
-    EXPECT_TRUE(LoggedContaining("A carried-object requirement never passes on a trigger fired by the character "
-                                 "(TriggerEventSimple on \"Carry\")"));
+    EXPECT_TRUE(LoggedContaining("Never: TriggerEventSimple.m_triggerableObjectIdentifiers: this trigger can never "
+                                 "fire"));
+    EXPECT_TRUE(LoggedContaining("Carry: TriggerEventSimple.m_triggerRequirements: a carried-object requirement "
+                                 "never passes on a trigger fired by the character"));
 }
 
 }  // namespace
