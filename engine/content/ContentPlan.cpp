@@ -1,8 +1,6 @@
 #include "engine/content/ContentPlan.h"
 
 #include <algorithm>
-#include <deque>
-#include <functional>
 #include <unordered_set>
 
 #include "engine/core/Layers.h"
@@ -183,69 +181,7 @@ std::shared_ptr<Plan> PlanCompiler::CompileScene(std::string_view name) {
     for (size_t i = 0; i < objects->size(); ++i)
         Expand((*objects)[i], -1, f, -1, "objects[" + std::to_string(i) + "]", "");
     CheckValues();
-    CheckRules(f);
     return m_plan;
-}
-
-namespace {
-
-// A component's defaults with every value written for it laid over them (later values win).
-nlohmann::json MergedValues(const PlanComponent& comp) {
-    nlohmann::json values = comp.type->Defaults();
-    for (const PlanValue& v : comp.values) values[v.field->name] = *v.value;
-    return values;
-}
-
-class PlanRuleContext : public ContentRuleContext {
-public:
-    PlanRuleContext(const Plan& plan, const PlanComponent& comp, std::function<void(std::string, std::string)> report)
-        : m_plan(plan), m_comp(comp), m_values(MergedValues(comp)), m_report(std::move(report)) {}
-
-    const nlohmann::json& Values() const override { return m_values; }
-
-    const nlohmann::json* Referenced(std::string_view field, std::string_view type) const override {
-        const PlanValue* written = nullptr;
-        for (const PlanValue& v : m_comp.values)
-            if (v.field->name == field) written = &v;
-        if (!written) return nullptr;
-        const nlohmann::json& ref = *written->value;
-        std::string path;
-        if (ref.is_string()) path = ref.get<std::string>();
-        else if (ref.is_object() && ref.contains("object") && ref["object"].is_string()) path = ref["object"].get<std::string>();
-        else return nullptr;
-        const TypeInfo* wanted = TypeRegistry::Find(type);
-        const int node = m_plan.FindPath(path, written->scope);
-        if (!wanted || node < 0) return nullptr;
-        for (int c : m_plan.nodes[node].components)
-            if (m_plan.components[c].type->IsA(*wanted)) {
-                m_referenced.push_back(MergedValues(m_plan.components[c]));
-                return &m_referenced.back();
-            }
-        return nullptr;
-    }
-
-    void Problem(std::string field, std::string message) override {
-        m_report(m_comp.type->Name() + "." + field, std::move(message));
-    }
-
-private:
-    const Plan& m_plan;
-    const PlanComponent& m_comp;
-    nlohmann::json m_values;
-    mutable std::deque<nlohmann::json> m_referenced;
-    std::function<void(std::string, std::string)> m_report;
-};
-
-}  // namespace
-
-void PlanCompiler::CheckRules(int file) {
-    for (const PlanComponent& comp : m_plan->components) {
-        if (comp.type->Rules().empty()) continue;
-        PlanRuleContext context(*m_plan, comp, [&](std::string field, std::string message) {
-            Error(file, comp.node, -1, std::move(field), std::move(message));
-        });
-        for (ContentRule rule : comp.type->Rules()) rule(context);
-    }
 }
 
 std::shared_ptr<Plan> PlanCompiler::CompileTemplate(std::string_view name) {

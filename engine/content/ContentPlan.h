@@ -102,8 +102,6 @@ private:
     void AddComponent(const nlohmann::json& j, int node, int file, int scope, const std::string& label);
     void ApplyComponentOverride(const std::string& key, const nlohmann::json& fields, int root, int file, int scope);
     void CheckValues();
-    // The content rules of the registered types, over a scene's components as they will be built.
-    void CheckRules(int file);
 
     DocumentSource& m_source;
     std::vector<ContentError>& m_errors;

@@ -56,8 +56,6 @@ void AddField(TypeInfo& info, FieldInfo field) {
     info.m_fields.push_back(std::move(field));
 }
 
-void AddRule(TypeInfo& info, ContentRule rule) { info.m_rules.push_back(rule); }
-
 void AddOperation(TypeInfo& info, OperationInfo operation) {
     if (info.FindOperation(operation.name)) {
         AddRegistrationProblem("the operation \"" + operation.name + "\" of " + info.Name() + " is registered twice");
@@ -124,15 +122,6 @@ bool TypeInfo::Call(Component& target, std::string_view operation, const nlohman
     }
     op->Invoke(target, converted);
     return true;
-}
-
-const nlohmann::json& TypeInfo::Defaults() const {
-    if (m_defaults.is_null()) {
-        m_defaults = nlohmann::json::object();
-        if (std::unique_ptr<Component> scratch = Create())
-            for (const auto& f : m_fields) m_defaults[f.name] = f.write(Self(*scratch));
-    }
-    return m_defaults;
 }
 
 nlohmann::json TypeInfo::Write(const Component& c) const {

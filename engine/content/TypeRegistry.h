@@ -41,26 +41,9 @@ template <class T>
 class TypeBuilder;
 class TypeInfo;
 
-// What a type's content rule sees of one component of a scene as it will be built (templates and overrides
-// applied): each field's last written value, else its code default, in content form.
-class ContentRuleContext {
-public:
-    virtual ~ContentRuleContext() = default;
-    virtual const nlohmann::json& Values() const = 0;
-    // The values of the component of `type` that the reference in `field` names, or nullptr when the field is
-    // empty or names nothing of that type.
-    virtual const nlohmann::json* Referenced(std::string_view field, std::string_view type) const = 0;
-    // Reports a problem of `field` (or of a part of it: "m_sequence[2].TriggerEvent").
-    virtual void Problem(std::string field, std::string message) = 0;
-};
-// A rule over a whole component that single fields can't express (a required reference, two fields that
-// contradict each other). Run by the content check on every scene.
-using ContentRule = void (*)(ContentRuleContext& context);
-
 namespace detail {
 void AddField(TypeInfo& info, FieldInfo field);
 void AddOperation(TypeInfo& info, OperationInfo operation);
-void AddRule(TypeInfo& info, ContentRule rule);
 const std::string& TypeNameOf(const TypeInfo& info);
 }  // namespace detail
 
@@ -77,10 +60,6 @@ public:
     const FieldInfo* FindField(std::string_view name) const;
     const std::vector<OperationInfo>& Operations() const { return m_operations; }
     const OperationInfo* FindOperation(std::string_view name) const;
-
-    const std::vector<ContentRule>& Rules() const { return m_rules; }
-    // The code defaults of every designer field, in content form (computed once).
-    const nlohmann::json& Defaults() const;
 
     // Calls an operation by name with an optional constant argument converted to its parameter type. Logs an
     // error naming the operation and type (and returns false) when there is no such operation or the argument
@@ -113,7 +92,6 @@ private:
     friend class TypeRegistry;
     friend void detail::AddField(TypeInfo& info, FieldInfo field);
     friend void detail::AddOperation(TypeInfo& info, OperationInfo operation);
-    friend void detail::AddRule(TypeInfo& info, ContentRule rule);
 
     std::string m_name;
     const std::type_info* m_type = nullptr;
@@ -124,8 +102,6 @@ private:
     bool (*m_matches)(const Component&) = nullptr;
     std::vector<FieldInfo> m_fields;
     std::vector<OperationInfo> m_operations;
-    std::vector<ContentRule> m_rules;
-    mutable nlohmann::json m_defaults;
     mutable std::unordered_map<std::type_index, bool> m_isA;
 };
 
@@ -155,12 +131,6 @@ public:
         else
             detail::AddOperation(m_info, detail::MakeOperation1<T, typename MF::First>(
                                              std::move(name), detail::TypeNameOf(m_info), fn));
-        return *this;
-    }
-
-    // A content rule over the whole component (see ContentRule).
-    TypeBuilder& Rule(ContentRule rule) {
-        detail::AddRule(m_info, rule);
         return *this;
     }
 

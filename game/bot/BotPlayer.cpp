@@ -24,6 +24,10 @@
 #include "game/core/GameManager.h"
 #include "game/ingame_ui/ObjectWithStates.h"
 #include "game/ingame_ui/RevivePage.h"
+#include "game/level/CarriableObject.h"
+#include "game/level/DeathObject.h"
+#include "game/level/PushObjectsOnArea.h"
+#include "game/level/StaticObject.h"
 #include "game/level/TriggerEvent.h"
 #include "game/progress/MissionManager.h"
 
@@ -32,9 +36,8 @@ namespace {
 
 using Action = BotWaypoint::Action;
 
-// Component types whose colliders kill the character on contact: footholds near them are never taken.
-constexpr const char* kHazardTypes[] = {"DeathObject"};
-// The body volume checked for hazards above a foothold.
+// The body volume checked for hazards and obstacles above a foothold: the body turns about the planted foot at
+// half the legs' span, so the check reaches that much further.
 constexpr float kBodyHeight = 0.7f;
 constexpr float kBodyRadius = 0.35f;
 // After a start touch, how long before the bot tries again when play hasn't begun.
@@ -63,25 +66,54 @@ std::string Seconds(double s) {
 // What a leg planted at `pivot` would stand on: the same probe the walker makes when a leg is planted.
 LegPivotPoint::GroundType GroundAt(quill::Vec3 pivot) { return LegPivotPoint::GroundTypeAt(pivot); }
 
+// A deadly volume kills only while its object is active, the component enabled and the volume not disabled.
+bool IsDeadly(const DeathObject& death) {
+    return death.Enabled() && death.m_active && death.GetGameObject().ActiveInHierarchy();
+}
+
 bool IsHazard(const quill::GameObject& object) {
-    for (const auto& component : object.Components()) {
-        if (!component->Enabled()) continue;
-        const quill::TypeInfo* type = quill::TypeRegistry::Of(*component);
-        if (!type) continue;
-        for (const char* name : kHazardTypes)
-            if (type->Name() == name) return true;
+    for (const DeathObject* death : object.GetComponents<DeathObject>())
+        if (IsDeadly(*death)) return true;
+    return false;
+}
+
+bool IsObstacle(const quill::GameObject& object) {
+    for (const StaticObject* wall : object.GetComponents<StaticObject>())
+        if (wall->Enabled()) return true;
+    return false;
+}
+
+// What the body standing on `foothold` would touch: a deadly volume, or a solid obstacle it can't stand in.
+const char* BlockerAt(quill::Vec3 foothold, float legSpan) {
+    const float reach = kBodyRadius + 0.5f * legSpan;
+    for (quill::Collider* c : quill::Physics::OverlapSphere(foothold + quill::Vec3(0, kBodyHeight, 0), reach)) {
+        if (!c->Enabled() || !c->GetGameObject().ActiveInHierarchy()) continue;
+        if (IsHazard(c->GetGameObject())) return "a hazard";
+        if (!c->IsTrigger() && IsObstacle(c->GetGameObject())) return "an obstacle";
     }
+    return nullptr;
+}
+
+bool Safe(quill::Vec3 foothold, float legSpan) {
+    return GroundAt(foothold) != LegPivotPoint::GroundType::None && !BlockerAt(foothold, legSpan);
+}
+
+// Whether anything of `object` (itself or below it) is deadly now.
+bool HazardIsDeadly(const quill::GameObject& object) {
+    for (const DeathObject* death : object.GetComponentsInChildren<DeathObject>(true))
+        if (IsDeadly(*death)) return true;
     return false;
 }
 
-bool HazardAt(quill::Vec3 foothold) {
-    for (quill::Collider* c : quill::Physics::OverlapSphere(foothold + quill::Vec3(0, kBodyHeight, 0), kBodyRadius))
-        if (c->Enabled() && c->GetGameObject().ActiveInHierarchy() && IsHazard(c->GetGameObject())) return true;
-    return false;
-}
-
-bool Safe(quill::Vec3 foothold) {
-    return GroundAt(foothold) != LegPivotPoint::GroundType::None && !HazardAt(foothold);
+// How far the push zones the character stands in move it each frame.
+quill::Vec3 DriftPerFrame(const quill::Runtime& runtime, const PlayerCharacter& pc) {
+    quill::Vec3 drift(0.0f);
+    const quill::GameObject* self = &pc.GetGameObject();
+    for (const PushObjectsOnArea* zone : runtime.FindAll<PushObjectsOnArea>())
+        if (zone->Enabled())
+            for (const quill::Ref<quill::GameObject>& o : zone->m_objectsInArea)
+                if (o.Get() == self) drift += zone->m_pushForce * static_cast<float>(quill::Time::DeltaTime());
+    return drift;
 }
 
 // Heading in degrees of a horizontal direction (0 along +z, 90 along +x).
@@ -137,6 +169,9 @@ std::string BotPlayer::Where(const BotRoute& route) const {
 
 void BotPlayer::OnFrameStart() {
     if (m_outcome.finished) return;
+    // What the push zones did to the character in the frame that has just run (their sets are as they were then).
+    if (const PlayerCharacter* pc = PlayerCharacter::Instance.Get(); pc && m_predictedFoothold)
+        m_driftSincePrediction += DriftPerFrame(m_runtime, *pc);
     if (!m_gesture.empty()) {
         for (const quill::InputEvent& e : m_gesture.front()) Send(e);
         m_gesture.erase(m_gesture.begin());
@@ -264,13 +299,17 @@ void BotPlayer::NextWaypoint(double now) {
     m_lastProgress = now;
     m_actionStarted = false;
     m_dashIssued = false;
+    m_carriedHere = false;
+    m_sawDeadly = false;
 }
 
 void BotPlayer::Walk(PlayerCharacter& pc, BotRoute& route, double now) {
     if (LegPivotPoint* planted = pc.CurrentLeg(); planted && m_predictedFoothold) {
         // How many frames the walker turns between a touch and its switch depends on the frame's order of
         // updates; the bot learns it from where its feet really land.
-        const quill::Vec3 landed = planted->GetPivotPoint();
+        // The push zones have moved the whole character, planted foot included, since the prediction; the turn
+        // about the planted foot is what the prediction is judged by.
+        const quill::Vec3 landed = planted->GetPivotPoint() - m_driftSincePrediction;
         m_maxFootholdError = std::max(m_maxFootholdError, Flat((*m_predictedFoothold)[m_lag - 1], landed));
         int best = m_lag;
         for (int lag = 1; lag <= kMaxLag; ++lag)
@@ -282,6 +321,8 @@ void BotPlayer::Walk(PlayerCharacter& pc, BotRoute& route, double now) {
     if (m_waypoint >= route.m_waypoints.size()) return;  // the goal's sequence takes over from here
 
     const BotWaypoint& waypoint = route.m_waypoints[m_waypoint];
+    // A delivery may be taken by a trigger on the way in, before the waypoint's radius is reached.
+    if (waypoint.m_action == Action::Deliver && pc.CarriesObject()) m_carriedHere = true;
     const quill::Vec3 body = pc.GetGameObject().GetTransform().Position();
     const float distance = Flat(body, waypoint.Position());
     if (m_actionStarted || distance <= waypoint.m_radius) {
@@ -315,7 +356,7 @@ std::string BotPlayer::StuckReason(const PlayerCharacter& pc, quill::Vec3 target
     const quill::Vec3 ahead = pivot + glm::normalize(towards) * Flat(pivot, swinging->GetPivotPoint());
     if (GroundAt(ahead) == LegPivotPoint::GroundType::None)
         return "; no ground within a step towards it (the foothold ahead would be " + Point(ahead) + ")";
-    if (HazardAt(ahead)) return "; a hazard stands a step ahead at " + Point(ahead);
+    if (const char* blocker = BlockerAt(ahead, Flat(pivot, swinging->GetPivotPoint()))) return std::string("; ") + blocker + " stands a step ahead at " + Point(ahead);
     return m_blockedBy.empty() ? "" : "; " + m_blockedBy;
 }
 
@@ -357,12 +398,27 @@ bool BotPlayer::DoAction(PlayerCharacter& pc, BotRoute& route, double now) {
     }
     case Action::StandStill:
         return waited >= w.m_seconds;
-    case Action::PickUp:
+    case Action::PickUp: {
+        const quill::GameObject* o = w.m_object.Get();
+        const CarriableObject* item = o ? o->GetComponent<CarriableObject>() : nullptr;
+        return waitFor(item && pc.CarriesObject() && pc.CarryObject.Get() == item, "to be picked up");
+    }
     case Action::Deliver:
-        Finish(false, "gave up " + Where(route) + ": carry actions (" +
-                          std::string(w.m_action == Action::PickUp ? "PickUp" : "Deliver") +
-                          ") are not supported yet");
+        if (!m_carriedHere) {
+            Finish(false, "gave up " + Where(route) + ": nothing is carried to deliver");
+            return false;
+        }
+        if (!pc.CarriesObject()) return true;
+        if (waited > patience)
+            Finish(false, "gave up " + Where(route) + ": waited " + Seconds(patience) +
+                              " for the carried object to be taken");
         return false;
+    case Action::WaitClear: {
+        const quill::GameObject* o = w.m_object.Get();
+        const bool deadly = o && HazardIsDeadly(*o);
+        if (deadly) m_sawDeadly = true;
+        return waitFor(m_sawDeadly && !deadly, "to turn harmless");
+    }
     }
     return false;
 }
@@ -381,7 +437,8 @@ bool BotPlayer::Dash(PlayerCharacter& pc, quill::Vec3 towards) {
         const quill::Vec3 local = glm::inverse(self.Rotation()) * (leg->GetPivotPoint() - body);
         const quill::Vec3 landing =
             body + direction * pc.m_specialDistance + quill::FromEuler(quill::Vec3(0.0f, heading, 0.0f)) * local;
-        if (!Safe(landing)) {
+        const LegPivotPoint* other = leg == pc.LeftLeg() ? pc.RightLeg() : pc.LeftLeg();
+        if (!Safe(landing, other ? Flat(leg->GetPivotPoint(), other->GetPivotPoint()) : 0.0f)) {
             const BotRoute* route = m_runtime.FindFirst<BotRoute>();
             Finish(false, "gave up " + (route ? Where(*route) : std::string()) + ": the dash towards " +
                               Point(towards) + " would end over nothing at " + Point(landing));
@@ -431,7 +488,10 @@ void BotPlayer::StepTowards(PlayerCharacter& pc, quill::Vec3 target) {
     const int last = frames + lag;
     std::vector<float> turned(last + 1, 0.0f);
     for (int j = 1; j <= last; ++j) turned[j] = turned[j - 1] + turnOfFrame(j);
-    auto footAfter = [&](int j) { return quill::RotateAround(foot, pivot, up, turned[j]); };
+    // The walker turns about its planted foot while a push zone carries it all along; the two commute.
+    const quill::Vec3 drift = DriftPerFrame(m_runtime, pc);
+    auto turnedFoot = [&](int j) { return quill::RotateAround(foot, pivot, up, turned[j]); };
+    auto footAfter = [&](int j) { return turnedFoot(j) + drift * static_cast<float>(j); };
     const float from = Flat(pivot, target);
     std::vector<float> progress(last + 1, 0.0f);
     float most = -1e9f;
@@ -443,23 +503,24 @@ void BotPlayer::StepTowards(PlayerCharacter& pc, quill::Vec3 target) {
 
     auto tap = [&] {
         std::array<quill::Vec3, kMaxLag> landing;
-        for (int l = 1; l <= kMaxLag; ++l) landing[l - 1] = footAfter(l);
+        for (int l = 1; l <= kMaxLag; ++l) landing[l - 1] = turnedFoot(l);
         m_predictedFoothold = landing;
+        m_driftSincePrediction = quill::Vec3(0.0f);
         m_blockedBy.clear();
         ++m_steps;
         Tap(ScreenCentre());
     };
-    if (progress[lag] >= enough && Safe(footAfter(lag))) return tap();
+    if (progress[lag] >= enough && Safe(footAfter(lag), legSpan)) return tap();
     // A good foothold later in this turn: wait for it.
     for (int j = lag + 1; j <= last; ++j)
-        if (progress[j] >= enough && Safe(footAfter(j))) {
+        if (progress[j] >= enough && Safe(footAfter(j), legSpan)) {
             m_blockedBy.clear();
             return;
         }
     // Otherwise the safe foothold that gets closest, if any gets closer at all.
     int best = 0;
     for (int j = lag; j <= last; ++j)
-        if (progress[j] > kMinProgress && (best == 0 || progress[j] > progress[best]) && Safe(footAfter(j))) best = j;
+        if (progress[j] > kMinProgress && (best == 0 || progress[j] > progress[best]) && Safe(footAfter(j), legSpan)) best = j;
     if (best == lag) return tap();
     if (best == 0) {
         const int nearest = static_cast<int>(std::max_element(progress.begin() + lag, progress.end()) - progress.begin());

@@ -91,6 +91,8 @@ private:
     bool m_actionStarted = false;
     double m_actionSince = 0.0;
     bool m_dashIssued = false;
+    bool m_carriedHere = false;  // Deliver: something was carried on the way to the waypoint
+    bool m_sawDeadly = false;    // WaitClear: the hazard has been seen deadly
     int m_revives = 0;
     bool m_reviveTapped = false;
     double m_reviveTapTime = 0.0;
@@ -100,7 +102,10 @@ private:
     // Where the last tap plants the foot, for each possible number of frames between touch and switch.
     static constexpr int kMaxLag = 3;
     int m_lag = 2;
+    // Where the foot lands for each lag, as turned about the planted foot, and how far push zones have carried
+    // the character since (the foot's planting spot moves with it).
     std::optional<std::array<quill::Vec3, kMaxLag>> m_predictedFoothold;
+    quill::Vec3 m_driftSincePrediction{0.0f};
     float m_maxFootholdError = 0.0f;
 };
 

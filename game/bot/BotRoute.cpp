@@ -1,21 +1,17 @@
 #include "game/bot/BotRoute.h"
 
 #include <algorithm>
-#include <fstream>
 #include <set>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/content/ContentLibrary.h"
 #include "engine/content/FieldCodec.h"
 #include "engine/content/TypeRegistry.h"
 #include "engine/core/Transform.h"
+#include "game/level/CarriableObject.h"
 
 namespace game {
 namespace {
 
-namespace fs = std::filesystem;
-using nlohmann::json;
 using Action = BotWaypoint::Action;
 
 const bool kRegistered = [] {
@@ -26,7 +22,8 @@ const bool kRegistered = [] {
                                  {"WaitTrigger", Action::WaitTrigger},
                                  {"StandStill", Action::StandStill},
                                  {"PickUp", Action::PickUp},
-                                 {"Deliver", Action::Deliver}});
+                                 {"Deliver", Action::Deliver},
+                                 {"WaitClear", Action::WaitClear}});
     quill::RegisterRecord<BotWaypoint>("BotWaypoint", [](auto& r) {
         r.Field("m_name", &BotWaypoint::m_name);
         r.Field("m_position", &BotWaypoint::m_position);
@@ -46,69 +43,58 @@ const bool kRegistered = [] {
     });
 }();
 
-const bool kChecked = quill::ContentLibrary::AddFolderCheck(&BotRoute::CheckScenes);
-
-bool Positive(const json& component, const char* field) {
-    return !component.contains(field) || (component[field].is_number() && component[field].get<double>() > 0.0);
-}
-
-// The rules of one BotRoute component written in a scene file.
-void CheckRoute(const json& route, const std::string& file, const std::string& objectPath,
-                std::vector<quill::ContentError>& errors) {
-    auto error = [&](const std::string& field, const std::string& message) {
-        errors.push_back({file, objectPath, "BotRoute." + field, message});
-    };
-    for (const char* field : {"m_timeLimit", "m_stuckTime"})
-        if (!Positive(route, field)) error(field, "expected a number of seconds above 0");
-    if (route.contains("m_allowedRevives")) {
-        const json& n = route["m_allowedRevives"];
-        if (!n.is_number_integer() || n.get<int>() < 0 || n.get<int>() > 3)
-            error("m_allowedRevives", "expected 0 to 3 (a level allows three revives)");
-    }
-    const json waypoints = route.value("m_waypoints", json::array());
-    if (!waypoints.is_array() || waypoints.empty()) {
+// The route rules the field types can't express, checked over the scene as built.
+void CheckRoute(const BotRoute& route, const quill::ContentLibrary::ObjectReport& report) {
+    auto error = [&](const std::string& field, const std::string& message) { report("BotRoute." + field, message); };
+    if (!(route.m_timeLimit > 0.0f)) error("m_timeLimit", "expected a number of seconds above 0");
+    if (!(route.m_stuckTime > 0.0f)) error("m_stuckTime", "expected a number of seconds above 0");
+    if (route.m_allowedRevives < 0 || route.m_allowedRevives > 3)
+        error("m_allowedRevives", "expected 0 to 3 (a level allows three revives)");
+    if (route.m_waypoints.empty()) {
         error("m_waypoints", "a route needs at least one waypoint");
         return;
     }
     std::set<std::string> names;
-    for (size_t i = 0; i < waypoints.size(); ++i) {
-        const json& w = waypoints[i];
-        if (!w.is_object()) continue;  // the field check reports the type
+    for (size_t i = 0; i < route.m_waypoints.size(); ++i) {
+        const BotWaypoint& w = route.m_waypoints[i];
         const std::string at = "m_waypoints[" + std::to_string(i) + "]";
-        const std::string name = w.value("m_name", std::string());
-        if (name.empty())
+        if (w.m_name.empty())
             error(at + ".m_name", "every waypoint needs a name, so that reports can point at it");
-        else if (!names.insert(name).second)
-            error(at + ".m_name", "the name \"" + name + "\" is used by an earlier waypoint");
-        if (!Positive(w, "m_radius")) error(at + ".m_radius", "expected a distance above 0");
-        const std::string action = w.value("m_action", std::string("None"));
-        const bool hasObject = w.contains("m_object") && !w["m_object"].is_null();
-        if ((action == "WaitActive" || action == "WaitInactive" || action == "WaitTrigger" || action == "PickUp") &&
-            !hasObject)
-            error(at + ".m_object", "the action " + action + " needs the object it concerns (m_object)");
-        if (action == "Dash" && !w.contains("m_towards"))
-            error(at + ".m_towards", "a Dash needs the point to dash towards (m_towards)");
-        if (action == "StandStill" && !(w.contains("m_seconds") && Positive(w, "m_seconds")))
-            error(at + ".m_seconds", "StandStill needs a number of seconds above 0 (m_seconds)");
+        else if (!names.insert(w.m_name).second)
+            error(at + ".m_name", "the name \"" + w.m_name + "\" is used by an earlier waypoint");
+        if (!(w.m_radius > 0.0f)) error(at + ".m_radius", "expected a distance above 0");
+        const quill::GameObject* object = w.m_object.Get();
+        switch (w.m_action) {
+        case Action::WaitActive:
+        case Action::WaitInactive:
+        case Action::WaitTrigger:
+        case Action::PickUp:
+        case Action::WaitClear:
+            if (!object)
+                error(at + ".m_object", "the action " + quill::EnumName(w.m_action) +
+                                            " needs the object it concerns (m_object)");
+            else if (w.m_action == Action::PickUp && !object->GetComponent<CarriableObject>())
+                error(at + ".m_object", "PickUp needs an object with a CarriableObject, and \"" + object->Name() +
+                                            "\" has none");
+            break;
+        case Action::Dash: {
+            const quill::Vec3 d = w.m_towards - w.Position();
+            if (d.x * d.x + d.z * d.z < 1e-6f)
+                error(at + ".m_towards", "a Dash needs the point to dash towards (m_towards), away from the waypoint");
+            break;
+        }
+        case Action::StandStill:
+            if (!(w.m_seconds > 0.0f))
+                error(at + ".m_seconds", "StandStill needs a number of seconds above 0 (m_seconds)");
+            break;
+        case Action::None:
+        case Action::Deliver:
+            break;
+        }
     }
 }
 
-void CheckObjects(const json& objects, const std::string& file, const std::string& parentPath,
-                  std::vector<quill::ContentError>& errors) {
-    if (!objects.is_array()) return;
-    for (const json& o : objects) {
-        if (!o.is_object()) continue;
-        std::string name = o.value("name", std::string());
-        if (name.empty() && o.contains("overrides") && o["overrides"].is_object())
-            name = o["overrides"].value("name", std::string());
-        if (name.empty()) name = o.value("template", std::string());
-        const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
-        if (o.contains("components") && o["components"].is_array())
-            for (const json& c : o["components"])
-                if (c.is_object() && c.value("type", std::string()) == "BotRoute") CheckRoute(c, file, path, errors);
-        if (o.contains("children")) CheckObjects(o["children"], file, path, errors);
-    }
-}
+const bool kChecked = quill::ContentLibrary::AddComponentCheck<BotRoute>(&CheckRoute);
 
 }  // namespace
 
@@ -121,25 +107,6 @@ std::string BotRoute::Describe(size_t index) const {
     std::string text = std::to_string(index);
     if (index < m_waypoints.size()) text += " \"" + m_waypoints[index].m_name + "\"";
     return text;
-}
-
-std::vector<quill::ContentError> BotRoute::CheckScenes(const fs::path& contentFolder) {
-    std::vector<quill::ContentError> errors;
-    const fs::path dir = contentFolder / "scenes";
-    std::error_code ec;
-    if (!fs::is_directory(dir, ec)) return errors;
-    std::vector<fs::path> files;
-    for (const auto& entry : fs::directory_iterator(dir, ec))
-        if (entry.path().extension() == ".json") files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
-    for (const fs::path& path : files) {
-        std::ifstream in(path);
-        const json scene = json::parse(in, nullptr, false);
-        // Unreadable files are reported by the scene check itself.
-        if (!scene.is_object() || !scene.contains("objects")) continue;
-        CheckObjects(scene["objects"], "scenes/" + path.filename().string(), "", errors);
-    }
-    return errors;
 }
 
 }  // namespace game

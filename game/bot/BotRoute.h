@@ -1,14 +1,13 @@
 // The autoplay bot's hints for one level: the waypoints it walks through in order, each with an optional action
-// on arrival (dash towards a point, wait for an object or a trigger, stand still, carry), the missions the
-// route is meant to complete and how many revives it may use. Expects object references to name objects of
-// the same scene; the content check rejects waypoints whose action lacks what it needs.
+// on arrival (dash towards a point, wait for an object, a trigger or a hazard's harmless phase, stand still,
+// pick up, deliver), the missions the route is meant to complete and how many revives it may use. Expects
+// object references to name objects of the same scene; the content check (over the scene as built) rejects
+// routes and waypoints whose action lacks what it needs.
 #pragma once
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "engine/content/ContentError.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
@@ -25,8 +24,9 @@ struct BotWaypoint {
         WaitInactive = 3,  // until m_object is inactive (or gone)
         WaitTrigger = 4,   // until the TriggerEvent on m_object has fired
         StandStill = 5,    // m_seconds without a step
-        PickUp = 6,        // pick up the carriable m_object
-        Deliver = 7,       // let go of the carried object here
+        PickUp = 6,        // until the character carries m_object's CarriableObject
+        Deliver = 7,       // until nothing is carried any more, once walked into here carrying something
+        WaitClear = 8,     // until m_object's hazard turns from deadly to harmless (a whole harmless phase ahead)
     };
 
     std::string m_name;
@@ -58,9 +58,6 @@ public:
 
     // "2 \"Plank\"": a waypoint as reports name it.
     std::string Describe(size_t index) const;
-
-    // The route rules the field types can't express, for every BotRoute of every scene file of the folder.
-    static std::vector<quill::ContentError> CheckScenes(const std::filesystem::path& contentFolder);
 };
 
 }  // namespace game

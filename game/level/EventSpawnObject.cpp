@@ -4,22 +4,23 @@
 #include "engine/content/TypeRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "game/level/LevelSetup.h"
 
 namespace game {
 namespace {
 
-void CheckTemplate(quill::ContentRuleContext& context) {
-    const nlohmann::json& spawn = context.Values()["m_spawnObject"];
-    if (!spawn.is_string() || spawn.get<std::string>().empty())
-        context.Problem("m_spawnObject", "an EventSpawnObject needs the template it makes a copy of");
-}
+const bool kChecked = level_setup::CheckContent<EventSpawnObject>([](const EventSpawnObject& spawn) {
+    return spawn.m_spawnObject.Empty() ? std::optional<level_setup::Problem>(level_setup::Problem{
+                                             "EventSpawnObject.m_spawnObject",
+                                             "an EventSpawnObject needs the template it makes a copy of"})
+                                       : std::nullopt;
+});
 
 const bool kRegistered = quill::TypeRegistry::Register<EventSpawnObject>("EventSpawnObject", [](auto& t) {
     t.Field("m_spawnObject", &EventSpawnObject::m_spawnObject);
     t.Field("m_spawnPos", &EventSpawnObject::m_spawnPos);
     t.Field("m_spawnOffset", &EventSpawnObject::m_spawnOffset);
     t.Operation("Activate", &EventSpawnObject::Activate);
-    t.Rule(&CheckTemplate);
 });
 
 }  // namespace

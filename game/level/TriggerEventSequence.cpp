@@ -1,5 +1,6 @@
 #include "game/level/TriggerEventSequence.h"
 
+#include "engine/content/ContentLibrary.h"
 #include "engine/content/TypeRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
@@ -11,18 +12,13 @@
 namespace game {
 namespace {
 
-void CheckItems(quill::ContentRuleContext& context) {
-    const nlohmann::json& items = context.Values()["m_sequence"];
-    if (!items.is_array()) return;
-    for (size_t i = 0; i < items.size(); ++i) {
-        const nlohmann::json& item = items[i];
-        if (!item.is_object()) continue;  // the field check reports the type
-        const auto event = item.find("TriggerEvent");
-        if (event == item.end() || event->is_null())
-            context.Problem("m_sequence[" + std::to_string(i) + "].TriggerEvent",
-                            "every item of a sequence needs the trigger event it fires");
-    }
-}
+const bool kChecked = quill::ContentLibrary::AddComponentCheck<TriggerEventSequence>(
+    [](const TriggerEventSequence& sequence, const quill::ContentLibrary::ObjectReport& report) {
+        for (size_t i = 0; i < sequence.m_sequence.size(); ++i)
+            if (!sequence.m_sequence[i].TriggerEvent.Get())
+                report("TriggerEventSequence.m_sequence[" + std::to_string(i) + "].TriggerEvent",
+                       "every item of a sequence needs the trigger event it fires");
+    });
 
 const bool kRegistered = [] {
     using Item = TriggerEventSequence::SequenceItem;
@@ -41,7 +37,6 @@ const bool kRegistered = [] {
         t.Field("m_loop", &TriggerEventSequence::m_loop);
         t.Operation("Trigger", &TriggerEventSequence::Trigger);
         t.Operation("StopSequence", &TriggerEventSequence::StopSequence);
-        t.Rule(&CheckItems);
     });
 }();
 

@@ -7,29 +7,29 @@
 #include "game/character/PlayerCharacter.h"
 #include "game/core/GameManager.h"
 #include "game/level/CustomRequirements.h"
+#include "game/level/LevelSetup.h"
 #include "game/level/TriggerFilter.h"
 
 namespace game {
 namespace {
 
-void CheckCanFire(quill::ContentRuleContext& context) {
-    const nlohmann::json& v = context.Values();
-    const bool byPlayer = v["m_triggerableByPlayer"] == true;
-    const bool listsIds = v["m_triggerableObjectIdentifiers"].is_array() && !v["m_triggerableObjectIdentifiers"].empty();
-    if (!byPlayer && !listsIds)
-        context.Problem("m_triggerableObjectIdentifiers",
-                        "this trigger can never fire: the character may not (m_triggerableByPlayer is off) and no "
-                        "triggerable object identifier is listed");
-    // The character's colliders are the tagged ones, never the carried item, so this gate refuses every entry;
-    // deliveries list the item's identifier instead.
-    if (byPlayer) {
-        const nlohmann::json* requirements = context.Referenced("m_triggerRequirements", "CustomRequirements");
-        if (requirements && (*requirements)["m_onlyTriggerableByCarryObject"] == true)
-            context.Problem("m_triggerRequirements",
-                            "a carried-object requirement never passes on a trigger fired by the character; turn "
-                            "m_triggerableByPlayer off and list the carried item's identifier instead");
-    }
+// A trigger that can never fire, or a carried-object requirement on a trigger the character fires (the
+// character's colliders are the tagged ones, never the carried item, so that gate refuses every entry; deliveries
+// list the item's identifier instead).
+std::optional<level_setup::Problem> SetupProblem(const TriggerEventSimple& trigger) {
+    if (!trigger.m_triggerableByPlayer && trigger.m_triggerableObjectIdentifiers.empty())
+        return level_setup::Problem{"TriggerEventSimple.m_triggerableObjectIdentifiers",
+                                    "this trigger can never fire: the character may not (m_triggerableByPlayer is "
+                                    "off) and no triggerable object identifier is listed"};
+    const CustomRequirements* requirements = trigger.m_triggerRequirements.Get();
+    if (trigger.m_triggerableByPlayer && requirements && requirements->m_onlyTriggerableByCarryObject)
+        return level_setup::Problem{"TriggerEventSimple.m_triggerRequirements",
+                                    "a carried-object requirement never passes on a trigger fired by the character; "
+                                    "turn m_triggerableByPlayer off and list the carried item's identifier instead"};
+    return std::nullopt;
 }
+
+const bool kChecked = level_setup::CheckContent<TriggerEventSimple>(&SetupProblem);
 
 const bool kRegistered = quill::TypeRegistry::Register<TriggerEventSimple>("TriggerEventSimple", [](auto& t) {
     t.Field("m_allowMultipleRuns", &TriggerEventSimple::m_allowMultipleRuns);
@@ -41,19 +41,13 @@ const bool kRegistered = quill::TypeRegistry::Register<TriggerEventSimple>("Trig
     t.Field("m_cameraSequence", &TriggerEventSimple::m_cameraSequence);
     t.Operation("Trigger", &TriggerEventSimple::Trigger);
     t.Operation("StartCustomEvents", &TriggerEventSimple::StartCustomEvents);
-    t.Rule(&CheckCanFire);
 });
 
 }  // namespace
 
 void TriggerEventSimple::OnFirstFrame() {
     if (quill::Collider* collider = GetGameObject().GetComponent<quill::Collider>()) collider->SetTrigger(true);
-    const std::string at = " (TriggerEventSimple on \"" + GetGameObject().Path() + "\")";
-    if (!m_triggerableByPlayer && m_triggerableObjectIdentifiers.empty())
-        quill::Log::Error("This trigger can never fire: neither the character nor a listed object may" + at);
-    const CustomRequirements* requirements = m_triggerRequirements.Get();
-    if (m_triggerableByPlayer && requirements && requirements->m_onlyTriggerableByCarryObject)
-        quill::Log::Error("A carried-object requirement never passes on a trigger fired by the character" + at);
+    level_setup::Accept(SetupProblem(*this), GetGameObject());
 }
 
 bool TriggerEventSimple::ShouldTrigger(const quill::GameObject* entering) const {

@@ -1,5 +1,5 @@
 // The autoplay bot through the executable: every level's committed bot replay still finishes its level with
-// the missions its route targets; the bot finishes the first level from a fresh store and the script it writes
+// the missions its route targets and a star for each, and the bot wins it again with another seed; the bot finishes the first level from a fresh store and the script it writes
 // replays that very play; replays are deterministic; an impossible route ends the run with a report naming
 // the waypoint and exit status 1; the bot's options are checked like every other.
 #include <gtest/gtest.h>
@@ -82,6 +82,8 @@ TEST_P(LevelReplay, FinishesTheLevelWithTheMissionsItsRouteTargets) {
     const std::vector<json> completed = Events(trace, "level_completed");
     ASSERT_EQ(completed.size(), 1u) << "the replay no longer finishes " << scene << ": run `make replays`";
     EXPECT_EQ(completed[0]["scene"], scene);
+    EXPECT_EQ(completed[0]["stars"], route.value("m_targetMissions", json::array()).size())
+        << "a star for each mission the route targets";
     std::set<std::string> done;
     for (const json& m : Events(trace, "mission"))
         if (m["completed"] == true) done.insert(m["type"].get<std::string>());
@@ -90,6 +92,14 @@ TEST_P(LevelReplay, FinishesTheLevelWithTheMissionsItsRouteTargets) {
     const size_t revives = Events(trace, "revive").size();
     EXPECT_LE(revives, route.value("m_allowedRevives", 0u));
     EXPECT_EQ(Events(trace, "death").size(), revives) << "every death is revived, as the route allows";
+}
+
+TEST_P(LevelReplay, TheBotWinsTheLevelAgainWithAnotherSeed) {
+    const std::string scene = GetParam();
+    TempDir dir;
+    const RunResult run = RunLevel(dir, scene, {"--bot", "--seed", "7"});
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("bot: " + scene + ": completed"), std::string::npos) << run.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelReplay, ::testing::ValuesIn(ReplayFiles()),
@@ -103,8 +113,13 @@ TEST(BotRunTest, EveryStoryLevelInTheContentHasARouteAndAReplay) {
     for (const game::LevelDefinition& level : game::LevelDefinitions::StoryLevelDefinitions())
         if (content.HasScene(level.Scene)) levels.push_back(level.Scene);
     ASSERT_FALSE(levels.empty());
+    // Levels whose third mission waits for an enemy or a puzzle yet to be built in their reserved site.
+    const std::set<std::string> twoTargets{"Ep001Level004", "Ep001Level005"};
     for (const std::string& scene : levels) {
-        EXPECT_TRUE(RouteOf(scene).is_object()) << scene << " needs a BotRoute";
+        const json route = RouteOf(scene);
+        EXPECT_TRUE(route.is_object()) << scene << " needs a BotRoute";
+        EXPECT_EQ(route.value("m_targetMissions", json::array()).size(), twoTargets.count(scene) ? 2u : 3u)
+            << scene << ": the route targets every mission the level can give";
         EXPECT_TRUE(fs::exists(kLevels / (scene + ".jsonl"))) << scene << " needs a bot replay: run `make replays`";
     }
 }

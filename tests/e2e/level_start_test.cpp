@@ -74,7 +74,7 @@ TEST_F(LevelStartTest, UnknownLevelsAndLevelsWithoutASceneAreRefused) {
         std::string message;
     };
     for (const Case& c : {Case{"Ep999Level999", "--level: \"Ep999Level999\" is not a level of the catalogue"},
-                          Case{"Ep001Level002", "--level: the level \"Ep001Level002\" has no scene in"}}) {
+                          Case{"Ep002Level001", "--level: the level \"Ep002Level001\" has no scene in"}}) {
         RunResult r = RunQuillbrook({"--headless", "--frames", "1", "--content", content.string(), "--level", c.level});
         EXPECT_EQ(r.exitCode, 2) << c.level;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;

@@ -1,15 +1,25 @@
 // The autoplay bot on small levels built in C++: it walks a route on open ground planting every foot where it
-// predicted, dashes across a gap when the route says so, and gives up with a report naming the waypoint when
-// the route can't be walked, instead of walking off the edge or running on forever.
+// predicted, also on a belt that carries it along, dashes across a gap when the route says so, carries an item
+// to a delivery point, waits out a cycling hazard, and gives up with a report naming the waypoint when the route
+// can't be walked, instead of walking off the edge, into a hazard or a wall, or running on forever.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
 #include "game/bot/BotPlayer.h"
 #include "game/bot/BotRoute.h"
 #include "game/character/WalkerFixture.h"
+#include "game/level/CarriableObject.h"
+#include "game/level/DeathObject.h"
+#include "game/level/PushObjectsOnArea.h"
+#include "game/level/StaticObject.h"
+#include "game/level/TriggerEvent.h"
+#include "game/level/TriggerableObject.h"
 
 namespace game::test {
 namespace {
@@ -24,9 +34,40 @@ BotWaypoint Waypoint(std::string name, quill::Vec3 at, float radius = 0.4f) {
     return w;
 }
 
+BotWaypoint With(BotWaypoint w, Action action, quill::Vec3 towards = {}, float seconds = 0.0f) {
+    w.m_action = action;
+    w.m_towards = towards;
+    w.m_seconds = seconds;
+    return w;
+}
+
+// A trigger box across the walking floor (x from -3 to 3), `depth` deep around z.
+quill::GameObject* Volume(const std::string& name, float z, float depth) {
+    quill::GameObject* o = quill::GameObject::Create(name);
+    o->GetTransform().SetPosition(quill::Vec3(0.0f, 0.0f, z));
+    auto* box = o->AddComponent<quill::BoxCollider>();
+    box->m_isTrigger = true;
+    box->m_size = quill::Vec3(6.0f, 1.0f, depth);
+    box->m_center = quill::Vec3(0.0f, 0.5f, 0.0f);
+    return o;
+}
+// A deadly strip across the floor.
+DeathObject* Flame(float z) { return Volume("Flame", z, 0.8f)->AddComponent<DeathObject>(); }
+// A wall across the floor, as the content builds one (a non-kinematic body that the obstacle freezes).
+quill::GameObject* Wall(float z) {
+    quill::GameObject* o = quill::GameObject::Create("Wall");
+    o->GetTransform().SetPosition(quill::Vec3(0.0f, 0.0f, z));
+    o->AddComponent<quill::Rigidbody>()->m_useGravity = false;
+    auto* box = o->AddComponent<quill::BoxCollider>();
+    box->m_size = quill::Vec3(6.0f, 1.0f, 0.4f);
+    box->m_center = quill::Vec3(0.0f, 0.5f, 0.0f);
+    o->AddComponent<StaticObject>();
+    return o;
+}
+
 class BotPlayerTest : public WalkerFixture {
 protected:
-    // The level gets a route; `objects` adds scene objects the route's actions may refer to.
+    // The level gets a route; m_scene adds scene objects the route's actions may refer to.
     void Play(std::vector<BotWaypoint> waypoints, float stuckTime = 3.0f) {
         m_extraScene = [this, waypoints, stuckTime] {
             if (m_farGround) Ground("FarGround", quill::Vec3(0, 0, 6.5f), quill::Vec3(6, 1, 5));
@@ -37,6 +78,7 @@ protected:
             for (BotWaypoint& w : route->m_waypoints)
                 if (w.m_action == Action::WaitActive) w.m_object = lamp;
             route->m_stuckTime = stuckTime;
+            if (m_scene) m_scene(*route);
         };
         Load();
         bot = std::make_unique<BotPlayer>(*runtime);
@@ -48,6 +90,7 @@ protected:
     }
 
     bool m_farGround = false;
+    std::function<void(BotRoute&)> m_scene;  // more of the level, made after the route
     std::unique_ptr<BotPlayer> bot;
 };
 
@@ -107,17 +150,119 @@ TEST_F(BotPlayerTest, TakesTheRouteUpAgainAfterARevive) {
     EXPECT_NE(bot->GetOutcome().report.find("revives are used up"), std::string::npos) << bot->GetOutcome().report;
 }
 
+TEST_F(BotPlayerTest, CarriesAnItemToTheDeliveryPoint) {
+    quill::Ref<CarriableObject> item;
+    quill::Ref<TriggerEvent> delivery;
+    m_scene = [&](BotRoute& route) {
+        quill::GameObject* lid = quill::GameObject::Create("Lid");
+        lid->GetTransform().SetPosition(quill::Vec3(1.5f, 0.0f, 1.5f));
+        auto* rb = lid->AddComponent<quill::Rigidbody>();
+        rb->m_isKinematic = true;
+        rb->m_useGravity = false;
+        auto* sphere = lid->AddComponent<quill::SphereCollider>();
+        sphere->m_isTrigger = true;
+        sphere->m_radius = 0.4f;
+        sphere->m_center = quill::Vec3(0.0f, 0.5f, 0.0f);
+        lid->AddComponent<TriggerableObject>()->m_identifierIndex = 2;
+        item = lid->AddComponent<CarriableObject>();
+        item.Get()->m_carryOffset = quill::Vec3(0.0f, 1.6f, 0.0f);
+        quill::GameObject* point = quill::GameObject::Create("Delivery");
+        point->GetTransform().SetPosition(quill::Vec3(-1.5f, 0.0f, -1.5f));
+        auto* box = point->AddComponent<quill::BoxCollider>();
+        box->m_isTrigger = true;
+        box->m_size = quill::Vec3(1.2f, 4.0f, 1.2f);
+        box->m_center = quill::Vec3(0.0f, 2.0f, 0.0f);
+        delivery = point->AddComponent<TriggerEvent>();
+        delivery.Get()->m_triggerableByPlayer = false;
+        delivery.Get()->m_triggerableObjectIdentifiers = {2};
+        delivery.Get()->m_customEvents.resize(1);
+        route.m_waypoints[0].m_target = lid;
+        route.m_waypoints[0].m_object = lid;
+    };
+    const std::vector<BotWaypoint> route{With(Waypoint("Lid", {}), Action::PickUp),
+                                         With(Waypoint("Drop", {-1.5f, 0, -1.5f}), Action::Deliver)};
+    Play(route);
+    delivery.Get()->m_customEvents[0].Add(*Player(), "EndCarry");
+    bool carried = false;
+    for (int i = 0; i < 40 * 60 && !bot->Finished() && bot->Waypoint() < route.size(); ++i) {
+        Step(1, kDt);
+        carried = carried || Player()->CarriesObject();
+    }
+    ASSERT_FALSE(bot->Finished()) << bot->GetOutcome().report;
+    EXPECT_EQ(bot->Waypoint(), route.size());
+    EXPECT_TRUE(carried);
+    EXPECT_TRUE(delivery.Get()->m_activated);
+    EXPECT_FALSE(Player()->CarriesObject());
+    EXPECT_FALSE(item) << "the delivered item is gone";
+}
+
+TEST_F(BotPlayerTest, CrossesABeltPlantingEveryFootWhereItPredicted) {
+    quill::Ref<PushObjectsOnArea> belt;
+    m_scene = [&](BotRoute&) {
+        belt = Volume("Belt", 1.2f, 1.6f)->AddComponent<PushObjectsOnArea>();
+        belt.Get()->m_pushForce = quill::Vec3(0.9f, 0.0f, 0.0f);  // sideways, 0.015 a frame
+    };
+    const std::vector<BotWaypoint> route{Waypoint("Across", {0, 0, 2.6f}), Waypoint("Back", {-1.0f, 0, -1.5f})};
+    Play(route);
+    bool onBelt = false;
+    for (int i = 0; i < 40 * 60 && !bot->Finished() && bot->Waypoint() < route.size(); ++i) {
+        Step(1, kDt);
+        onBelt = onBelt || !belt.Get()->m_objectsInArea.empty();
+    }
+    ASSERT_FALSE(bot->Finished()) << bot->GetOutcome().report;
+    EXPECT_EQ(bot->Waypoint(), route.size());
+    EXPECT_TRUE(onBelt) << "the route leads over the belt";
+    EXPECT_EQ(Manager()->GameState, GameState::Ingame);
+    EXPECT_LT(bot->MaxFootholdError(), 0.01f);
+}
+
+TEST_F(BotPlayerTest, WaitsForAFullHarmlessPhaseOfACyclingHazardAndCrossesUnharmed) {
+    quill::Ref<DeathObject> flame;
+    m_scene = [&](BotRoute& route) {
+        flame = Flame(1.4f);
+        route.m_waypoints[0].m_object = &flame.Get()->GetGameObject();
+    };
+    const std::vector<BotWaypoint> route{With(Waypoint("Burner", {0, 0, 0.0f}), Action::WaitClear),
+                                         Waypoint("Across", {0, 0, 2.6f})};
+    Play(route);
+    // Burning for 1.5 s, then dark for 3 s, over and over, from the start.
+    constexpr int kOn = 90, kCycle = 270;
+    bool crossedWhileDark = true;
+    for (int i = 0; i < 40 * 60 && !bot->Finished() && bot->Waypoint() < route.size(); ++i) {
+        flame.Get()->GetGameObject().SetActive(i % kCycle < kOn);
+        Step(1, kDt);
+        ASSERT_NE(Manager()->GameState, GameState::WaitingForRevive) << "burnt at " << i << " frames";
+        if (bot->Waypoint() == 1 && Position().z > 1.0f && Position().z < 1.8f)
+            crossedWhileDark = crossedWhileDark && i % kCycle >= kOn;
+    }
+    ASSERT_FALSE(bot->Finished()) << bot->GetOutcome().report;
+    EXPECT_EQ(bot->Waypoint(), route.size());
+    EXPECT_TRUE(crossedWhileDark);
+}
+
+TEST_F(BotPlayerTest, WalksThroughADeathVolumeThatHasBeenDisabled) {
+    m_scene = [](BotRoute&) { Flame(1.4f)->Disable(); };
+    const std::vector<BotWaypoint> route{Waypoint("Across", {0, 0, 2.6f})};
+    Play(route);
+    RunFor(30.0, route.size());
+    ASSERT_FALSE(bot->Finished()) << bot->GetOutcome().report;
+    EXPECT_EQ(bot->Waypoint(), route.size());
+    EXPECT_EQ(Manager()->GameState, GameState::Ingame);
+}
+
 struct GiveUpCase {
     const char* name;
     bool farGround;
     std::vector<BotWaypoint> route;
     std::vector<const char*> reportMentions;
+    void (*scene)() = nullptr;
 };
 
 class BotGiveUpTest : public BotPlayerTest, public ::testing::WithParamInterface<GiveUpCase> {};
 
 TEST_P(BotGiveUpTest, GivesUpWithAReportNamingTheWaypointAndNeverFalls) {
     m_farGround = GetParam().farGround;
+    if (GetParam().scene) m_scene = [](BotRoute&) { GetParam().scene(); };
     Play(GetParam().route);
     RunFor(30.0, GetParam().route.size());
     ASSERT_TRUE(bot->Finished()) << "the bot must give up, not run on";
@@ -125,13 +270,6 @@ TEST_P(BotGiveUpTest, GivesUpWithAReportNamingTheWaypointAndNeverFalls) {
     const std::string& report = bot->GetOutcome().report;
     for (const char* part : GetParam().reportMentions) EXPECT_NE(report.find(part), std::string::npos) << report;
     EXPECT_NE(Manager()->GameState, GameState::WaitingForRevive) << "it gave up instead of stepping off";
-}
-
-BotWaypoint With(BotWaypoint w, Action action, quill::Vec3 towards = {}, float seconds = 0.0f) {
-    w.m_action = action;
-    w.m_towards = towards;
-    w.m_seconds = seconds;
-    return w;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -147,9 +285,17 @@ INSTANTIATE_TEST_SUITE_P(
         GiveUpCase{"WaitForAnObjectThatStaysOff", false,
                    {With(Waypoint("Door", {0, 0, 1.0f}), Action::WaitActive, {}, 1.5f)},
                    {"waypoint 0 \"Door\"", "\"Lamp\" to become active"}},
-        GiveUpCase{"CarryNotYetPossible", false,
+        GiveUpCase{"DeliverWithNothingCarried", false,
                    {With(Waypoint("Crate", {0, 0, 1.0f}), Action::Deliver)},
-                   {"waypoint 0 \"Crate\"", "not supported"}}),
+                   {"waypoint 0 \"Crate\"", "nothing is carried to deliver"}},
+        GiveUpCase{"BurningAcrossTheWay", false,
+                   {Waypoint("Beyond", {0, 0, 2.6f})},
+                   {"waypoint 0 \"Beyond\"", "a hazard stands a step ahead"},
+                   [] { Flame(1.4f); }},
+        GiveUpCase{"WallAcrossTheWay", false,
+                   {Waypoint("Beyond", {0, 0, 2.6f})},
+                   {"waypoint 0 \"Beyond\"", "an obstacle stands a step ahead"},
+                   [] { Wall(1.4f); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

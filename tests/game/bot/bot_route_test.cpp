@@ -1,35 +1,43 @@
-// The content check of bot routes: the rules a route's fields can't express by their types alone.
+// The content check of bot routes, over the scene as built: the rules a route's fields can't express by their
+// types alone, each named with file, object and field.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
+#include <vector>
 
-#include "game/bot/BotRoute.h"
+#include "engine/content/ContentFixture.h"
+#include "engine/content/ContentLibrary.h"
+#include "engine/core/Layers.h"
 
 namespace game::test {
 namespace {
 
-namespace fs = std::filesystem;
+class BotRouteCheckTest : public quill::test::ContentFixture {};
 
-TEST(BotRouteCheckTest, ReportsEachBrokenRuleWithFileObjectAndField) {
-    const fs::path folder = fs::temp_directory_path() / "quillbrook-botroute-check";
-    fs::remove_all(folder);
-    fs::create_directories(folder / "scenes");
-    std::ofstream(folder / "scenes" / "Level.json") << R"({"objects": [{"name": "Level", "children": [
+TEST_F(BotRouteCheckTest, ReportsEachBrokenRuleWithFileObjectAndField) {
+    Write("templates/Lid.json", R"({"name": "Lid", "components": [
+        {"type": "Rigidbody", "isKinematic": true}, {"type": "SphereCollider", "isTrigger": true},
+        {"type": "CarriableObject"}]})");
+    Write("scenes/Level.json", R"({"objects": [{"name": "Level", "children": [
+        {"name": "Lamp"},
+        {"template": "Lid"},
         {"name": "Route", "components": [{"type": "BotRoute", "m_stuckTime": 0, "m_allowedRevives": 5,
          "m_waypoints": [
             {"m_name": "A", "m_position": [0, 0, 1]},
             {"m_name": "A", "m_position": [0, 0, 2]},
             {"m_position": [0, 0, 3], "m_radius": -1},
             {"m_name": "Wait", "m_action": "WaitTrigger"},
-            {"m_name": "Jump", "m_action": "Dash"},
+            {"m_name": "Jump", "m_action": "Dash", "m_position": [1, 0, 1], "m_towards": [1, 2, 1]},
+            {"m_name": "Leap", "m_action": "Dash", "m_towards": [0, 0, 4]},
             {"m_name": "Rest", "m_action": "StandStill"},
-            {"m_name": "Fine", "m_action": "StandStill", "m_seconds": 2}]}]},
-        {"name": "Empty", "components": [{"type": "BotRoute"}]}]}]})";
+            {"m_name": "Fine", "m_action": "StandStill", "m_seconds": 2},
+            {"m_name": "Grab", "m_action": "PickUp", "m_object": "Level/Lamp"},
+            {"m_name": "Take", "m_action": "PickUp", "m_object": "Level/Lid"},
+            {"m_name": "Burner", "m_action": "WaitClear"},
+            {"m_name": "Drop", "m_action": "Deliver"}]}]},
+        {"name": "Empty", "components": [{"type": "BotRoute"}]}]}]})");
     std::vector<std::string> lines;
-    for (const quill::ContentError& e : BotRoute::CheckScenes(folder)) lines.push_back(e.ToString());
-    fs::remove_all(folder);
+    for (const quill::ContentError& e : Library().CheckScene("Level")) lines.push_back(e.ToString());
 
     const std::string at = "scenes/Level.json: Level/Route: BotRoute.";
     const std::vector<std::string> expected{
@@ -39,15 +47,21 @@ TEST(BotRouteCheckTest, ReportsEachBrokenRuleWithFileObjectAndField) {
         at + "m_waypoints[2].m_name: every waypoint needs a name, so that reports can point at it",
         at + "m_waypoints[2].m_radius: expected a distance above 0",
         at + "m_waypoints[3].m_object: the action WaitTrigger needs the object it concerns (m_object)",
-        at + "m_waypoints[4].m_towards: a Dash needs the point to dash towards (m_towards)",
-        at + "m_waypoints[5].m_seconds: StandStill needs a number of seconds above 0 (m_seconds)",
+        at + "m_waypoints[4].m_towards: a Dash needs the point to dash towards (m_towards), away from the waypoint",
+        at + "m_waypoints[6].m_seconds: StandStill needs a number of seconds above 0 (m_seconds)",
+        at + "m_waypoints[8].m_object: PickUp needs an object with a CarriableObject, and \"Lamp\" has none",
+        at + "m_waypoints[10].m_object: the action WaitClear needs the object it concerns (m_object)",
         "scenes/Level.json: Level/Empty: BotRoute.m_waypoints: a route needs at least one waypoint",
     };
     EXPECT_EQ(lines, expected);
 }
 
-TEST(BotRouteCheckTest, TheGamesOwnRoutesPass) {
-    EXPECT_TRUE(BotRoute::CheckScenes(QUILL_SOURCE_CONTENT_DIR).empty());
+TEST(BotRouteContentTest, TheGamesOwnContentPassesTheWholeCheck) {
+    quill::ContentLibrary library(QUILL_SOURCE_CONTENT_DIR);
+    std::vector<std::string> lines;
+    for (const quill::ContentError& e : library.CheckAll()) lines.push_back(e.ToString());
+    quill::Layers::Reset();
+    EXPECT_EQ(lines, std::vector<std::string>{});
 }
 
 }  // namespace

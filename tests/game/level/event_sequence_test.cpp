@@ -9,6 +9,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/ui/LogOnCall.h"
 #include "game/character/WalkerFixture.h"
+#include "game/level/CarriableObject.h"
 #include "game/level/CustomRequirements.h"
 #include "game/level/TriggerEvent.h"
 #include "game/level/TriggerEventSequence.h"
@@ -17,12 +18,6 @@
 
 namespace game::test {
 namespace {
-
-// A stand-in for a carried item: the character only needs a way to let go of it.
-class HeldThing : public CarriableObject {
-public:
-    void EndCarry() override {}
-};
 
 class EventSequenceTest : public WalkerFixture {
 protected:
@@ -235,7 +230,7 @@ TEST_F(EventSequenceTest, TheCarryGateAcceptsOnlyTheCarriedItem) {
     Load();
     quill::GameObject& walker = Player()->GetGameObject();
     quill::GameObject* item = quill::GameObject::Create("Lid");
-    auto* held = item->AddComponent<HeldThing>();
+    auto* held = item->AddComponent<CarriableObject>();
     quill::GameObject* other = quill::GameObject::Create("Spoon");
     Requirements().m_onlyTriggerableByCarryObject = true;
     Requirements().m_useMinimumTime = false;
@@ -273,10 +268,10 @@ TEST_F(EventSequenceTest, WhatTheContentCheckRefusesLogsAndIsSkippedWhenBuiltInC
     carry->m_triggerRequirements = carry->GetGameObject().AddComponent<CustomRequirements>();
     carry->m_triggerRequirements.Get()->m_onlyTriggerableByCarryObject = true;
     Step(1, kDt);
-    EXPECT_TRUE(LoggedContaining("This trigger can never fire: neither the character nor a listed object may "
-                                 "(TriggerEventSimple on \"Never\")"));
-    EXPECT_TRUE(LoggedContaining("A carried-object requirement never passes on a trigger fired by the character "
-                                 "(TriggerEventSimple on \"Carry\")"));
+    EXPECT_TRUE(LoggedContaining("Never: TriggerEventSimple.m_triggerableObjectIdentifiers: this trigger can never "
+                                 "fire"));
+    EXPECT_TRUE(LoggedContaining("Carry: TriggerEventSimple.m_triggerRequirements: a carried-object requirement "
+                                 "never passes on a trigger fired by the character"));
 }
 
 }  // namespace
