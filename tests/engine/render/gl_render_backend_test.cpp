@@ -10,11 +10,11 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
+#include "engine/desktop/DesktopAdOverlay.h"
+#include "engine/desktop/DesktopSession.h"
 #include "engine/input/InputState.h"
 #include "engine/input/Screen.h"
 #include "engine/physics/BoxCollider.h"
-#include "engine/platform/DesktopAdOverlay.h"
-#include "engine/platform/DesktopSession.h"
 #include "engine/platform/PixelBuffer.h"
 #include "engine/render/BlobShadow.h"
 #include "engine/render/Camera.h"
