@@ -204,7 +204,7 @@ int Run(const RunOptions& o) {
             ads->SetAutoReply(o.ads == AdsReply::Complete ? quill::AdReply::Complete
                               : o.ads == AdsReply::Skip   ? quill::AdReply::Skip
                                                           : quill::AdReply::None);
-            if (script) ads->InstallScript(*script);
+            if (script) script->SetNativeHandler([ads](const std::string& message) { ads->PostFromNative(message); });
         }
         runtime.SetSceneSource(&content);
 

@@ -11,6 +11,7 @@
 #include "engine/input/Screen.h"
 #include "engine/platform/AtomicFile.h"
 #include "engine/platform/PixelBuffer.h"
+#include "engine/render/ScreenCapture.h"
 
 namespace quillbrook {
 

@@ -25,6 +25,7 @@
 #include "engine/render/ParticleSystemRenderer.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/ScreenCapture.h"
 #include "engine/render/gl/FontLibrary.h"
 #include "engine/render/gl/GlRenderBackend.h"
 #include "engine/ui/Canvas.h"
