@@ -43,13 +43,23 @@ set(QUILL_BACKING_libcurl_HEADERS "^curl/")
 set(QUILL_BACKING_libpng_MODULES platform)
 set(QUILL_BACKING_libpng_HEADERS "^(png\\.h$|pngconf\\.h$|libpng[0-9]*/)")
 
-# Every module a module may include: itself and what it needs, through them too.
+# Every module a module may include: itself and what it needs, through them too. A module needs only modules
+# listed before it, so the table has no cycle.
 function(quill_module_reach module out)
   set(reach ${module})
+  list(FIND QUILL_ENGINE_MODULES ${module} at)
   foreach(need ${QUILL_NEEDS_${module}})
+    list(FIND QUILL_ENGINE_MODULES ${need} needAt)
+    if(needAt LESS 0 OR needAt GREATER_EQUAL at)
+      message(FATAL_ERROR "engine module ${module} needs ${need}, which is not a module listed before it")
+    endif()
     quill_module_reach(${need} below)
     list(APPEND reach ${below})
   endforeach()
   list(REMOVE_DUPLICATES reach)
   set(${out} ${reach} PARENT_SCOPE)
 endfunction()
+
+foreach(module ${QUILL_ENGINE_MODULES})
+  quill_module_reach(${module} QUILL_REACH_${module})
+endforeach()

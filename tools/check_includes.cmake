@@ -13,10 +13,6 @@ if(NOT QUILL_SOURCE_DIR)
 endif()
 include("${QUILL_SOURCE_DIR}/cmake/EngineModules.cmake")
 
-foreach(module ${QUILL_ENGINE_MODULES})
-  quill_module_reach(${module} QUILL_REACH_${module})
-endforeach()
-
 set(problems 0)
 # Prints "file:line: text" for the include line `include` of `file` (its first occurrence) and counts it.
 function(report file include text)
