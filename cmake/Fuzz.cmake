@@ -11,7 +11,7 @@ if(QUILL_FUZZ)
   endif()
 
   set(QUILL_FUZZ_INSTRUMENT -fsanitize=address,fuzzer-no-link -fno-omit-frame-pointer -g)
-  foreach(lib quill_engine quill_game)
+  foreach(lib ${QUILL_ENGINE_LIBRARIES} quill_game)
     target_compile_options(${lib} PRIVATE ${QUILL_FUZZ_INSTRUMENT})
   endforeach()
 

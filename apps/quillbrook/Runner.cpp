@@ -19,10 +19,10 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
+#include "engine/desktop/DesktopSession.h"
 #include "engine/input/InputScript.h"
 #include "engine/input/InputSystem.h"
 #include "engine/platform/Application.h"
-#include "engine/platform/DesktopSession.h"
 #include "engine/platform/NativeAdHost.h"
 #include "engine/platform/UtcClock.h"
 #include "engine/ui/UI.h"
@@ -204,7 +204,7 @@ int Run(const RunOptions& o) {
             ads->SetAutoReply(o.ads == AdsReply::Complete ? quill::AdReply::Complete
                               : o.ads == AdsReply::Skip   ? quill::AdReply::Skip
                                                           : quill::AdReply::None);
-            if (script) ads->InstallScript(*script);
+            if (script) script->SetNativeHandler([ads](const std::string& message) { ads->PostFromNative(message); });
         }
         // The developer tools (letter keys, frame rate, log panel, wipe button) live for the whole run, and only on
         // the developer's platform kind (docs/architecture.md, section 4). A content folder without them runs as is.

@@ -7,10 +7,11 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
+#include "engine/desktop/DesktopSession.h"
 #include "engine/input/Screen.h"
 #include "engine/platform/AtomicFile.h"
-#include "engine/platform/DesktopSession.h"
 #include "engine/platform/PixelBuffer.h"
+#include "engine/render/ScreenCapture.h"
 
 namespace quillbrook {
 

@@ -7,7 +7,6 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/RuntimeModule.h"
 #include "engine/core/Trace.h"
-#include "engine/input/InputScript.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Json.h"
 #include "engine/platform/PlatformSettings.h"
@@ -131,10 +130,6 @@ void NativeAdHost::DeliverPending() {
         if (listener) listener->sendToMerrow(message);
         else Log::Info("native ad layer: a message arrived with no listener bound; dropped");
     }
-}
-
-void NativeAdHost::InstallScript(InputScript& script) {
-    script.SetNativeHandler([this](const std::string& message) { PostFromNative(message); });
 }
 
 void NativeAdHost::SetLayer(Layer layer) {

@@ -19,7 +19,6 @@
 namespace quill {
 
 class Runtime;
-class InputScript;
 
 // How the stand-in ad layer answers a rewarded video or an interstitial: shown to the end, closed early, or not at all.
 enum class AdReply { None, Complete, Skip };
@@ -68,8 +67,6 @@ public:
     // Game thread, once a frame (Messages stage): queues the scheduled answers now due, then hands every queued
     // message to the listener in arrival order (traced as native_in).
     void DeliverPending();
-    // "native" lines of the script go into the hand-over queue. The host must outlive the script's use.
-    void InstallScript(InputScript& script);
 
     void SetLayer(Layer layer);
     // With the thread layer, videos go to `presenter` (a person answers) instead of the timed stand-in; other

@@ -1,5 +1,5 @@
 // A picture in memory: 8-bit RGBA pixels whose rows run bottom to top (as the screen reads back), with PNG
-// encoding and decoding (PNG rows run top to bottom: the codec flips once) and screen capture from the renderer.
+// encoding and decoding (PNG rows run top to bottom: the codec flips once).
 #pragma once
 
 #include <cstdint>
@@ -11,8 +11,12 @@
 
 namespace quill {
 
-struct PixelImage;
-class Runtime;
+// Pixels as a renderer reads them back, before they become a PixelBuffer.
+struct PixelImage {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;  // rows bottom to top, 4 bytes a pixel
+};
 
 class PixelBuffer {
 public:
@@ -44,9 +48,5 @@ private:
     int m_height = 0;
     std::vector<uint8_t> m_rgba;
 };
-
-// A rectangle of the last drawn frame of `runtime`'s renderer (headless: filled with the clear colour), clamped
-// to the screen. Empty when there is no renderer or nothing of the rectangle is on screen.
-PixelBuffer CaptureScreen(Runtime& runtime, int x, int y, int width, int height);
 
 }  // namespace quill

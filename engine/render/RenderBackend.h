@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/platform/PixelBuffer.h"
 
 namespace quill {
 
@@ -13,12 +14,6 @@ class Camera;
 class Canvas;
 class Renderer;
 class RenderSettings;
-
-struct PixelImage {
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> rgba;  // rows bottom to top, 4 bytes a pixel
-};
 
 struct FrameInfo {
     int screenWidth = 0;

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/input/Screen.h"
 #include "engine/platform/AtomicFile.h"
+#include "engine/render/ScreenCapture.h"
 #include "game/core/LevelHooks.h"
 
 namespace game {

@@ -106,7 +106,7 @@ TEST_F(NativeAdHostTest, ScriptNativeLinesGoThroughTheHandOverQueue) {
     std::optional<InputScript> script = InputScript::Parse(text, "script", error);
     ASSERT_TRUE(script) << error;
     script->Install(*runtime);
-    host->InstallScript(*script);
+    script->SetNativeHandler([this](const std::string& message) { host->PostFromNative(message); });
     Step(3, 0.02);  // frames at 0, 0.02, 0.04
     EXPECT_TRUE(listener->messages.empty());
     Step(1, 0.02);  // the frame at 0.06

@@ -2,9 +2,6 @@
 #include <png.h>
 
 #include "engine/platform/PixelBuffer.h"
-#include "engine/render/RenderBackend.h"
-#include "engine/input/Screen.h"
-#include "support/HeadlessFixture.h"
 
 namespace quill {
 namespace {
@@ -67,19 +64,6 @@ TEST(PixelBuffer, WritePixelsCutsOffWhatFallsOutside) {
     EXPECT_EQ(b.GetPixel(0, 0).a, 0.0f);
     b.Resize(-1, 5);
     EXPECT_TRUE(b.Empty());
-}
-
-class CaptureTest : public test::HeadlessFixture {};
-
-TEST_F(CaptureTest, HeadlessCaptureHasTheSizeAskedForClampedToTheScreen) {
-    Screen::Set(1080, 1920, 400.0f);
-    Step();
-    PixelBuffer shot = CaptureScreen(*runtime, 0, 480, 1080, 1080);
-    EXPECT_EQ(shot.Width(), 1080);
-    EXPECT_EQ(shot.Height(), 1080);
-    PixelBuffer past = CaptureScreen(*runtime, 0, 1500, 1080, 1080);
-    EXPECT_EQ(past.Height(), 420);
-    EXPECT_TRUE(CaptureScreen(*runtime, 2000, 0, 10, 10).Empty());
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/input/SdlInput.h"
+#include "engine/desktop/SdlInput.h"
 
 namespace quill {
 

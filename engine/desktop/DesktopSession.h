@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/platform/DesktopWindow.h"
+#include "engine/desktop/DesktopWindow.h"
 
 namespace quill {
 

@@ -1,4 +1,4 @@
-#include "engine/platform/DesktopWindow.h"
+#include "engine/desktop/DesktopWindow.h"
 
 #include <SDL.h>
 

@@ -1,4 +1,4 @@
-#include "engine/platform/DesktopSession.h"
+#include "engine/desktop/DesktopSession.h"
 
 #include <chrono>
 #include <thread>
@@ -6,9 +6,9 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/desktop/DesktopAdOverlay.h"
 #include "engine/input/InputState.h"
 #include "engine/input/Screen.h"
-#include "engine/platform/DesktopAdOverlay.h"
 #include "engine/platform/NativeAdHost.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/gl/GlRenderBackend.h"

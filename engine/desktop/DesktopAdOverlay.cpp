@@ -1,4 +1,4 @@
-#include "engine/platform/DesktopAdOverlay.h"
+#include "engine/desktop/DesktopAdOverlay.h"
 
 #include <algorithm>
 #include <cmath>
