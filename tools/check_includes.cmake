@@ -3,7 +3,8 @@
 #  - an engine module includes only itself and the modules below it that it needs (directly or through them),
 #    and the game includes no engine/desktop;
 #  - a backing library's headers are included only in the sources of the modules that may use it, never in an
-#    engine header, and never by the game or the app.
+#    engine header, and never by the game or the app. A module's private header (named "...Impl.h") counts as one
+#    of its sources, and nothing outside the module may include it.
 # Run: cmake -DQUILL_SOURCE_DIR=<repository> -P tools/check_includes.cmake (the build runs it as a test).
 # Prints each broken line as file:line: what is wrong, and fails when there is one.
 cmake_minimum_required(VERSION 3.25)
@@ -48,7 +49,8 @@ endfunction()
 function(check_file file part module)
   get_filename_component(ext "${file}" LAST_EXT)
   set(is_header FALSE)
-  if(ext STREQUAL ".h" OR ext STREQUAL ".hpp")
+  get_filename_component(base "${file}" NAME)
+  if((ext STREQUAL ".h" OR ext STREQUAL ".hpp") AND NOT base MATCHES "Impl\\.h$")
     set(is_header TRUE)
   endif()
   file(STRINGS "${file}" lines REGEX "^[ \t]*#[ \t]*include")
@@ -72,6 +74,8 @@ function(check_file file part module)
         elseif(module AND NOT target IN_LIST QUILL_REACH_${module})
           string(REPLACE ";" ", " reach "${QUILL_REACH_${module}}")
           report("${file}" "${line}" "engine/${module} may not include engine/${target} (\"${name}\"): it reaches only ${reach}")
+        elseif(name MATCHES "Impl\\.h$" AND NOT target STREQUAL module)
+          report("${file}" "${line}" "\"${name}\" is private to engine/${target}")
         elseif(NOT module AND target STREQUAL "desktop" AND part STREQUAL "game")
           report("${file}" "${line}" "the game may not include engine/desktop (\"${name}\"): it runs headless too")
         endif()
