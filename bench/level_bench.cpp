@@ -1,6 +1,6 @@
-// Cost of one frame of the first kitchen level in play, headless: every component of the level (the walker
-// turning about its planted leg, the camera following it, the goal, the props, the moving platform), physics
-// and animation. Reported per frame, as a share of a 60 fps frame, and per scene object.
+// Cost of one frame of each kitchen level in play, headless: every component of the level (the walker turning
+// about its planted leg, the camera following it, the goal, the props, moving platforms, burners, belts and
+// carried items), physics and animation. Reported per frame, as a share of a 60 fps frame, and per scene object.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -24,7 +24,7 @@ int CountObjects(const quill::GameObject& object) {
     return count;
 }
 
-void BM_Ep001Level001IngameFrame(benchmark::State& state) {
+void BM_IngameFrame(benchmark::State& state, const char* scene) {
     quill::Log::SetEcho(false);
     quill::RuntimeSetup setup;
     setup.headless = true;
@@ -35,8 +35,8 @@ void BM_Ep001Level001IngameFrame(benchmark::State& state) {
         quill::Runtime runtime(setup);
         quill::InputState& input = quill::InputState::Current();
         input.SetTraced(false);
-        game::GameManager::CurrentLevel = game::LevelDefinitions::LevelDefinitionsDict().Find("Ep001Level001");
-        if (!runtime.LoadSceneNow("Ep001Level001")) {
+        game::GameManager::CurrentLevel = game::LevelDefinitions::LevelDefinitionsDict().Find(scene);
+        if (!runtime.LoadSceneNow(scene)) {
             state.SkipWithError("the level couldn't be loaded");
         } else {
             // Through the introduction (if any) to the start prompt, then a touch starts play.
@@ -67,6 +67,10 @@ void BM_Ep001Level001IngameFrame(benchmark::State& state) {
     }
     game::GameManager::CurrentLevel = nullptr;
 }
-BENCHMARK(BM_Ep001Level001IngameFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_IngameFrame, Ep001Level001, "Ep001Level001")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_IngameFrame, Ep001Level002, "Ep001Level002")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_IngameFrame, Ep001Level003, "Ep001Level003")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_IngameFrame, Ep001Level004, "Ep001Level004")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_IngameFrame, Ep001Level005, "Ep001Level005")->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,9 +1,10 @@
 // The autoplay bot: plays a walking level through touches and swipes only, the way a player would, following
 // the level's BotRoute, and records what it did as an input script. Each frame (at the frame's start, as a
 // scripted input would) it predicts where the swinging foot will land, taps when that spot is ground and
-// carries the walker towards the next waypoint, waits while no foothold is safe, swipes for dash actions,
-// and gives up with a report naming the waypoint when it is stuck, dead or out of time. It reads only the
-// walker's public state, the level state, the missions and the engine's physics queries.
+// carries the walker towards the next waypoint, waits while no foothold is safe (no ground, or the body would
+// touch a live deadly volume or a wall), follows a belt's drift, swipes for dash actions, picks up, delivers and
+// waits out cycling hazards, and gives up with a report naming the waypoint when it is stuck, dead or out of
+// time. It reads only the walker's public state, the level state, the missions and the engine's physics queries.
 #pragma once
 
 #include <array>

@@ -10,7 +10,9 @@
 #include "RunQuillbrook.h"
 #include "engine/content/ContentLibrary.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Preferences.h"
 #include "game/progress/LevelDefinitions.h"
+#include "game/progress/SaveData.h"
 
 namespace quill::e2e {
 namespace {
@@ -62,6 +64,18 @@ RunResult RunLevel(const TempDir& dir, const std::string& scene, std::vector<std
     return RunQuillbrook(args);
 }
 
+// The story level after `scene` in the catalogue, unlocked in the store at `prefs`?
+bool NextLevelUnlocked(const std::string& prefs, const std::string& scene) {
+    const std::vector<game::LevelDefinition>& story = game::LevelDefinitions::StoryLevelDefinitions();
+    auto it = std::find_if(story.begin(), story.end(), [&](const auto& l) { return l.Scene == scene; });
+    if (it == story.end() || it + 1 == story.end()) return false;
+    quill::Log::SetEcho(false);
+    quill::Preferences::SetCurrent(quill::Preferences::Open(prefs));
+    const bool unlocked = !game::SaveData::GetLevelSaveData(*(it + 1)).Locked;
+    quill::Preferences::SetCurrent(nullptr);
+    return unlocked;
+}
+
 class LevelReplay : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(LevelReplay, FinishesTheLevelWithTheMissionsItsRouteTargets) {
@@ -92,6 +106,7 @@ TEST_P(LevelReplay, FinishesTheLevelWithTheMissionsItsRouteTargets) {
     const size_t revives = Events(trace, "revive").size();
     EXPECT_LE(revives, route.value("m_allowedRevives", 0u));
     EXPECT_EQ(Events(trace, "death").size(), revives) << "every death is revived, as the route allows";
+    EXPECT_TRUE(NextLevelUnlocked(dir / "trace.jsonl.db", scene)) << "the next level is unlocked in the store";
 }
 
 TEST_P(LevelReplay, TheBotWinsTheLevelAgainWithAnotherSeed) {
@@ -147,6 +162,21 @@ TEST(BotRunTest, FinishesTheFirstLevelAndItsScriptReplaysThatPlayExactly) {
                                       "replay.jsonl");
     ASSERT_EQ(replay.exitCode, 0) << replay.err;
     EXPECT_EQ(ReadFile(dir / "replay.jsonl"), WithoutBotLines(botTrace));
+}
+
+TEST(BotRunTest, TheThirdLevelsLidIsDeliveredBeforeTheLastTwoCubes) {
+    TempDir dir;
+    const std::string replay = (kLevels / "Ep001Level003.jsonl").string();
+    const double seconds = TraceLines(ReadFile(replay)).back()["t"].get<double>() + 10.0;
+    ASSERT_EQ(RunLevel(dir, "Ep001Level003", {"--input", replay, "--seconds", std::to_string(seconds)}).exitCode, 0);
+    std::vector<std::string> carry;
+    int cubesAfterDelivery = 0;
+    for (const json& line : TraceLines(ReadFile(dir / "trace.jsonl"))) {
+        if (line["event"] == "carry") carry.push_back(line["item"].get<std::string>() + " " + line["state"].get<std::string>());
+        if (line["event"] == "mission" && line["type"] == "Collect" && carry.size() == 2) ++cubesAfterDelivery;
+    }
+    EXPECT_EQ(carry, (std::vector<std::string>{"Props/Lid picked", "Props/Lid ended"}));
+    EXPECT_EQ(cubesAfterDelivery, 2) << "the two cubes behind the wall the delivery hides";
 }
 
 TEST(BotRunTest, TheSameReplayGivesByteIdenticalTracesTwice) {

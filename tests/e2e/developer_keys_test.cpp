@@ -84,4 +84,46 @@ TEST_F(DeveloperKeysTest, YEndsTheLevelOnEveryKindWithoutTheFinishMission) {
     }
 }
 
+// The second kitchen level as shipped, started by its first touch: on editor, A held for a few frames of play
+// completes every mission but leaves the level running, and C then completes it; on a player's desktop and on
+// a phone neither those keys nor K and F do anything.
+TEST(DeveloperKeysLevelTest, HoldingACompletesTheMissionsAndCFinishesOnlyOnEditor) {
+    TempDir tmp;
+    std::string script = "{\"t\":4.616667,\"pointer\":\"down\",\"x\":540,\"y\":960}\n"
+                         "{\"t\":4.633333,\"pointer\":\"up\",\"x\":540,\"y\":960}\n";
+    auto press = [&](const char* key, double t, double held) {
+        script += "{\"t\":" + std::to_string(t) + ",\"key\":\"" + key + "\",\"action\":\"down\"}\n" +
+                  "{\"t\":" + std::to_string(t + held) + ",\"key\":\"" + key + "\",\"action\":\"up\"}\n";
+    };
+    press("A", 6.0, 0.1);
+    press("C", 7.0, 0.05);
+    press("F", 7.5, 0.05);
+    press("K", 7.8, 0.05);
+    WriteFile(tmp / "keys.jsonl", script);
+    for (const char* platform : {"editor", "desktop", "android"}) {
+        const std::string prefs = tmp / (std::string(platform) + ".db");
+        RunResult r = RunQuillbrook({"--headless", "--seconds", "8.2", "--prefs", prefs, "--platform", platform,
+                                     "--level", "Ep001Level002", "--input", tmp / "keys.jsonl", "--trace", "-"});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const bool editor = std::string(platform) == "editor";
+        double missionsDone = -1.0, completed = -1.0;
+        int done = 0;
+        for (const auto& line : r.Trace()) {
+            if (line["event"] == "mission" && line["completed"] == true && ++done == 3) missionsDone = line["t"];
+            if (line["event"] == "level_completed") completed = line["t"];
+            EXPECT_NE(line["event"], "death") << platform << ": F fails no level that has ended, nor on a player's kind";
+        }
+        if (editor) {
+            EXPECT_GE(missionsDone, 6.0) << "all three missions by A";
+            EXPECT_LT(missionsDone, 7.0);
+            EXPECT_GE(completed, 7.0) << "the level only by C";
+        } else {
+            EXPECT_EQ(done, 0) << platform;
+            EXPECT_LT(completed, 0.0) << platform;
+            quill::Log::SetEcho(false);
+            EXPECT_TRUE(quill::Preferences::Open(prefs)->HasKey("HasLaunchedGameBefore")) << platform << ": K wiped";
+        }
+    }
+}
+
 }  // namespace

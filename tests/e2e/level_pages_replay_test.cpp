@@ -1,8 +1,9 @@
 // The first level played inside its pages, through the executable: finishing shows the level-end page; falling
 // opens the revive offer, which is paid with sugar cubes, watched as a video (the native layer answering), or let
-// run out into the failed level end.
+// run out into the failed level end. The second level's lit burner kills, and its revive is paid the same way.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -46,12 +47,13 @@ struct Play {
 };
 
 // Plays the level from a fresh store with a recorded replay and any extra script lines after it.
-Play PlayLevel(const std::string& replay, const std::vector<std::string>& extra, double seconds) {
+Play PlayLevel(const std::string& replay, const std::vector<std::string>& extra, double seconds,
+               const std::string& scene = "Ep001Level001") {
     TempDir dir;
     std::string script = ReadFile(kReplays / replay);
     for (const std::string& line : extra) script += line + "\n";
     WriteFile(dir.Path() / "input.jsonl", script);
-    RunResult r = RunQuillbrook({"--headless", "--level", "Ep001Level001", "--prefs", dir / "prefs.db", "--input",
+    RunResult r = RunQuillbrook({"--headless", "--level", scene, "--prefs", dir / "prefs.db", "--input",
                                  dir / "input.jsonl", "--trace", dir / "trace.jsonl", "--seconds",
                                  std::to_string(seconds)});
     EXPECT_EQ(r.exitCode, 0) << r.err;
@@ -84,6 +86,23 @@ TEST(LevelPagesReplay, PayingTheReviveWithSugarCubesAndFinishing) {
     EXPECT_EQ(p.CompletedMissions(), 3);
     EXPECT_EQ(p.Balance(), 200 - 10 + p.Gained());
     EXPECT_EQ(p.Gained(), 3);
+}
+
+TEST(LevelPagesReplay, BurntByTheLitBurnerRevivedForTenCubesAndFinished) {
+    // The second level's replay stands on the burner until its flame comes on, pays the offer and waits for the
+    // next dark phase to cross.
+    Play p = PlayLevel("ep001level002_burnt.jsonl", {}, 46, "Ep001Level002");
+    const std::vector<json> deaths = p.Events("death");
+    ASSERT_EQ(deaths.size(), 1u);
+    EXPECT_EQ(deaths[0]["cause"], "Burnt");
+    ASSERT_EQ(p.Events("revive").size(), 1u);
+    EXPECT_TRUE(p.PopupOpened("RevivePage"));
+    int paid = 0;
+    for (const json& c : p.Events("currency")) paid += std::min(0, c["delta"].get<int>());
+    EXPECT_EQ(paid, -10);
+    EXPECT_EQ(p.LastState(), "LevelEnd");
+    ASSERT_EQ(p.Events("level_completed").size(), 1u);
+    EXPECT_EQ(p.Events("level_completed")[0]["stars"], 3);
 }
 
 TEST(LevelPagesReplay, LettingTheOfferRunOutEndsTheLevelFailed) {

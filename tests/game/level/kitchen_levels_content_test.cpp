@@ -1,0 +1,142 @@
+// Kitchen I levels 2 to 5 as shipped, checked against the rules their content must keep: enough mission
+// objects for the catalogue's missions, deadly volumes and belts inside a larger hazard zone, cycling sequences
+// entered at the start that survive a revive, deliveries by identifier, and reserved sites left empty and off
+// the bot's route.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "engine/content/ContentLibrary.h"
+#include "engine/core/Layers.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Collider.h"
+#include "game/bot/BotRoute.h"
+#include "game/core/GameManager.h"
+#include "game/level/CarriableObject.h"
+#include "game/level/Collectible.h"
+#include "game/level/DeathObject.h"
+#include "game/level/HazardZone.h"
+#include "game/level/PhysicObject.h"
+#include "game/level/PushObjectsOnArea.h"
+#include "game/level/TriggerEvent.h"
+#include "game/level/TriggerEventSequence.h"
+#include "game/level/TriggerEventSimple.h"
+#include "game/level/TriggerableObject.h"
+#include "game/progress/CharacterLibrary.h"
+#include "game/progress/LevelDefinitions.h"
+#include "support/GameFixture.h"
+
+namespace game::test {
+namespace {
+
+struct KitchenLevel {
+    const char* scene;
+    const char* reservedSite;  // an empty root kept for an enemy or a puzzle, or null
+};
+
+class KitchenLevelContentTest : public GameFixture, public ::testing::WithParamInterface<KitchenLevel> {
+protected:
+    KitchenLevelContentTest() : m_content(std::make_unique<quill::ContentLibrary>(QUILL_SOURCE_CONTENT_DIR)) {
+        quill::ContentLibrary::SetCurrent(m_content.get());
+        runtime->SetSceneSource(m_content.get());
+        GameManager::CurrentLevel = LevelDefinitions::LevelDefinitionsDict().Find(GetParam().scene);
+        CharacterLibrary::SetCurrentCharacter(quill::TemplateRef("Character_Default"));
+    }
+    ~KitchenLevelContentTest() override {
+        runtime.reset();
+        CharacterLibrary::SetCurrentCharacter(quill::TemplateRef());
+        GameManager::CurrentLevel = nullptr;
+        quill::ContentLibrary::SetCurrent(nullptr);
+        quill::Layers::Reset();
+    }
+
+    // Whether `inner`'s collider lies within a hazard zone's collider.
+    bool InsideAHazardZone(const quill::GameObject& inner) const {
+        const quill::Collider* c = inner.GetComponent<quill::Collider>();
+        if (!c) return false;
+        const quill::Aabb b = c->Bounds();
+        for (const HazardZone* zone : runtime->FindAll<HazardZone>(true)) {
+            const quill::Collider* z = zone->GetGameObject().GetComponent<quill::Collider>();
+            if (!z) continue;
+            const quill::Aabb zb = z->Bounds();
+            const quill::Vec3 size = zb.Size() - b.Size();
+            if (zb.Contains(b.min) && zb.Contains(b.max) && size.x > 0.0f && size.z > 0.0f) return true;
+        }
+        return false;
+    }
+
+    std::unique_ptr<quill::ContentLibrary> m_content;
+};
+
+TEST_P(KitchenLevelContentTest, KeepsTheRulesItsContentRelies) {
+    ASSERT_TRUE(runtime->LoadSceneNow(GetParam().scene));
+    ASSERT_NE(GameManager::CurrentLevel, nullptr);
+
+    // Enough mission objects for every counted mission of the catalogue.
+    for (const MissionDefinition& m : GameManager::CurrentLevel->Missions) {
+        int found = 0;
+        if (m.Type == MissionType::Collect)
+            for (const Collectible* c : runtime->FindAll<Collectible>(true))
+                found += c->m_type == Collectible::Type::SugarCube && m.SubType == MissionSubType::Collectible_SugarCube;
+        else if (m.Type == MissionType::Physics)
+            for (const PhysicObject* p : runtime->FindAll<PhysicObject>(true)) found += p->m_missionObjectType == m.SubType;
+        else
+            continue;
+        EXPECT_GE(found, m.Count) << MissionTypeName(m.Type);
+    }
+
+    for (const DeathObject* d : runtime->FindAll<DeathObject>(true))
+        EXPECT_TRUE(InsideAHazardZone(d->GetGameObject())) << d->GetGameObject().Path();
+    for (const PushObjectsOnArea* p : runtime->FindAll<PushObjectsOnArea>(true))
+        EXPECT_TRUE(InsideAHazardZone(p->GetGameObject())) << p->GetGameObject().Path();
+
+    // A cycling hazard starts where the character stands and keeps running through a revive.
+    const quill::GameObject* player = runtime->FindObject("Player");
+    ASSERT_NE(player, nullptr);
+    const quill::Vec3 body = player->GetTransform().Position() + quill::Vec3(0.0f, 0.7f, 0.0f);
+    for (const TriggerEventSequence* s : runtime->FindAll<TriggerEventSequence>(true)) {
+        if (!s->m_loop) continue;
+        const std::string at = s->GetGameObject().Path();
+        EXPECT_FALSE(s->m_rewindOnRevive) << at;
+        const quill::Collider* c = s->GetGameObject().GetComponent<quill::Collider>();
+        EXPECT_TRUE(c && c->Bounds().Contains(body)) << at << " is entered at the start";
+        for (const TriggerEventSequence::SequenceItem& item : s->m_sequence)
+            EXPECT_TRUE(item.TriggerEvent.Get() && item.TriggerEvent.Get()->m_allowMultipleRuns) << at;
+    }
+
+    // Each carriable is delivered by its identifier, to a trigger the character itself doesn't fire.
+    for (const CarriableObject* item : runtime->FindAll<CarriableObject>(true)) {
+        const TriggerableObject* id = item->GetGameObject().GetComponent<TriggerableObject>();
+        ASSERT_NE(id, nullptr) << item->GetGameObject().Path();
+        bool delivered = false;
+        for (const TriggerEventSimple* t : runtime->FindAll<TriggerEventSimple>(true))
+            for (int listed : t->m_triggerableObjectIdentifiers)
+                delivered = delivered || (listed == id->m_identifierIndex && !t->m_triggerableByPlayer);
+        EXPECT_TRUE(delivered) << item->GetGameObject().Path();
+    }
+
+    if (!GetParam().reservedSite) return;
+    const quill::GameObject* site = runtime->FindObject(GetParam().reservedSite);
+    ASSERT_NE(site, nullptr);
+    EXPECT_TRUE(site->Components().size() <= 1 && site->GetTransform().ChildCount() == 0) << "left empty";
+    const quill::Vec3 spot = site->GetTransform().Position() + quill::Vec3(0.0f, 0.5f, 0.0f);
+    for (const quill::Collider* c : runtime->FindAll<quill::Collider>(true))
+        EXPECT_FALSE(c->Bounds().Contains(spot)) << c->GetGameObject().Path() << " stands in the site";
+    const BotRoute* route = runtime->FindFirst<BotRoute>();
+    ASSERT_NE(route, nullptr);
+    for (const BotWaypoint& w : route->m_waypoints) {
+        const quill::Vec3 d = w.Position() - site->GetTransform().Position();
+        EXPECT_GT(std::hypot(d.x, d.z), 2.0f) << w.m_name << " is off the route";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(KitchenI, KitchenLevelContentTest,
+                         ::testing::Values(KitchenLevel{"Ep001Level002", nullptr}, KitchenLevel{"Ep001Level003", nullptr},
+                                           KitchenLevel{"Ep001Level004", "CatapultSite"},
+                                           KitchenLevel{"Ep001Level005", "PotChaserLane"}),
+                         [](const auto& info) { return std::string(info.param.scene); });
+
+}  // namespace
+}  // namespace game::test
