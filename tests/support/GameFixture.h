@@ -12,6 +12,7 @@
 #include "game/services/AdManager.h"
 #include "game/services/Const.h"
 #include "game/services/CrossPromotion.h"
+#include "game/spinner/SpinnerTimer.h"
 #include "support/HeadlessFixture.h"
 
 namespace game::test {
@@ -33,6 +34,7 @@ inline void ResetGameStatics() {
     AdManager::RemoveCallbacks();
     Const::ResetSwitches();
     CrossPromotion::ResetSettings();
+    SpinnerTimer::TimeLeftForSpinInSeconds = SpinnerTimer::m_freeSpinCooldown;
 }
 
 class GameFixture : public quill::test::HeadlessFixture {

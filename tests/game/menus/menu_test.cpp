@@ -79,9 +79,9 @@ TEST_F(MainMenuTest, TheBackKeyOpensTheQuitPopupUnlessAPageTakesIt) {
 TEST_F(MainMenuTest, ButtonsOfMissingPagesStayHiddenAndShowOnceThePagesExist) {
     LoadMenu();
     MainPage* page = Menu()->MainPage.Get();
-    for (const quill::Ref<quill::GameObject>* b :
-         {&page->m_buttonCharacter, &page->m_buttonSpinner, &page->m_buttonSettings, &page->m_buttonRacing})
+    for (const quill::Ref<quill::GameObject>* b : {&page->m_buttonCharacter, &page->m_buttonSettings, &page->m_buttonRacing})
         EXPECT_FALSE(Shown(*b));
+    EXPECT_TRUE(Shown(page->m_buttonSpinner)) << "the menu holds the prize wheel's page";
 
     int opened = 0;
     const quill::Connection hooks[] = {MenuHooks::OpenCharacterSelectionPage.Bind([&] { ++opened; }),
