@@ -28,7 +28,10 @@ void NullRenderBackend::DrawCamera(const Camera& camera, const std::vector<Rende
 }
 
 void NullRenderBackend::DrawUi(const std::vector<Canvas*>& canvases) {
-    for (Canvas* c : canvases) m_current.canvases.emplace_back(c);
+    for (Canvas* c : canvases) {
+        m_current.canvases.emplace_back(c);
+        m_current.camerasBefore.push_back(m_current.cameras.size());
+    }
 }
 
 void NullRenderBackend::EndFrame() {

@@ -21,6 +21,7 @@ public:
         uint64_t frame = 0;
         std::vector<CameraPass> cameras;
         std::vector<Ref<Canvas>> canvases;
+        std::vector<size_t> camerasBefore;  // per canvas: how many camera passes were drawn before it
     };
 
     const char* Name() const override { return "null"; }

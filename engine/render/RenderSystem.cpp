@@ -72,6 +72,21 @@ void RenderSystem::RenderFrame(Runtime& runtime) {
     const RenderSettings& s = settings ? *settings : fallback;
 
     m_backend->BeginFrame({Screen::Width(), Screen::Height(), runtime.GetTime().frameCount});
+    // A canvas that names a camera draws right after that camera (so later cameras draw over it); the others
+    // draw over everything, each group by sortOrder.
+    std::vector<Canvas*> canvases;
+    if (m_backend->DrawsUi()) {
+        for (Canvas* c : runtime.FindAll<Canvas>())
+            if (c->IsShown() && c->IsRootCanvas()) canvases.push_back(c);
+        std::stable_sort(canvases.begin(), canvases.end(),
+                         [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+    }
+    auto drawCanvasesOf = [&](const Component* camera) {
+        std::vector<Canvas*> part;
+        for (Canvas* c : canvases)
+            if (c->camera.Get() == camera) part.push_back(c);
+        if (!part.empty()) m_backend->DrawUi(part);
+    };
     for (Camera* camera : CamerasByDepth()) {
         // A handler of an earlier camera may have disabled or destroyed this one.
         Ref<Camera> alive(camera);
@@ -80,16 +95,10 @@ void RenderSystem::RenderFrame(Runtime& runtime) {
         // Or its own before-render handler did.
         if (!alive || !camera->IsActiveAndEnabled()) continue;
         m_backend->DrawCamera(*camera, VisibleRenderers(*camera), s);
+        drawCanvasesOf(camera);
         if (alive) camera->AfterRender().Raise(*camera);
     }
-    if (m_backend->DrawsUi()) {
-        std::vector<Canvas*> canvases;
-        for (Canvas* c : runtime.FindAll<Canvas>())
-            if (c->IsShown() && c->IsRootCanvas()) canvases.push_back(c);
-        std::stable_sort(canvases.begin(), canvases.end(),
-                         [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
-        m_backend->DrawUi(canvases);
-    }
+    drawCanvasesOf(nullptr);
     m_backend->EndFrame();
 }
 

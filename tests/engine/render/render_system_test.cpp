@@ -312,6 +312,33 @@ TEST_F(RenderTest, UiCanvasesComeLastBySortOrderWhenRecorded) {
     EXPECT_EQ(canvases[1].Get(), hud);
 }
 
+TEST_F(RenderTest, ACanvasNamingACameraDrawsRightAfterItAndTheOthersOnTop) {
+    Camera* menuCamera = MakeCamera("MenuCamera", 1.0f, -1);
+    Camera* wheelCamera = MakeCamera("WheelCamera", 1.5f, -1);
+    auto* overlay = GameObject::Create("Overlay")->AddComponent<Canvas>();
+    overlay->sortOrder = -5;  // no camera: over everything, whatever its sort order
+    auto* page = GameObject::Create("Page")->AddComponent<Canvas>();
+    page->camera = wheelCamera;
+    page->sortOrder = -10;
+    auto* menu = GameObject::Create("Menu")->AddComponent<Canvas>();
+    menu->camera = menuCamera;
+    menu->sortOrder = 20;
+    Null().SetRecordUi(true);
+    Step();
+    const auto& frame = Null().LastFrame();
+    ASSERT_EQ(frame.cameras.size(), 2u);
+    ASSERT_EQ(frame.canvases.size(), 3u);
+    EXPECT_EQ(frame.canvases[0].Get(), menu);
+    EXPECT_EQ(frame.camerasBefore[0], 1u) << "the menu canvas lies between the two cameras";
+    EXPECT_EQ(frame.canvases[1].Get(), page);
+    EXPECT_EQ(frame.camerasBefore[1], 2u);
+    EXPECT_EQ(frame.canvases[2].Get(), overlay);
+
+    wheelCamera->SetEnabled(false);
+    Step();
+    ASSERT_EQ(Null().LastFrame().canvases.size(), 2u) << "a canvas hides with its camera";
+}
+
 TEST_F(RenderTest, NullBackendReadsBackTheClearColour) {
     Camera* cam = MakeCamera("Cam", 0.0f, -1);
     cam->clearFlags = CameraClearFlags::SolidColor;
