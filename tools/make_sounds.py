@@ -103,6 +103,11 @@ def main():
         "MenuTrack": (8000, 1, 8, notes(8000, MENU_MELODY, 0.25, amp=0.4)),
         "LevelTrack": (8000, 1, 8, notes(8000, LEVEL_MELODY, 0.25, amp=0.4)),
         "Revive": (16000, 1, 16, tone(16000, 0.4, [(400, 1600), (600, 2400)], attack=0.05, release=2.0)),
+        # The prize wheel: a small and a big win, its page sliding in and out.
+        "SpinnerWin": (11025, 1, 8, notes(11025, [659.25, 783.99], 0.12)),
+        "SpinnerBigWin": (11025, 1, 8, notes(11025, [523.25, 659.25, 783.99, 1046.5, 1318.51], 0.14)),
+        "SpinnerAppear": (11025, 1, 8, tone(11025, 0.18, [(500, 1100)], attack=0.1, release=2.5, amp=0.5)),
+        "SpinnerDisappear": (11025, 1, 8, tone(11025, 0.16, [(1000, 450)], attack=0.1, release=2.5, amp=0.5)),
         "Whoosh": (11025, 2, 8, [(l, r) for l, r in zip(noise(11025, 0.3, seed=3, lowpass=0.1, attack=0.4, release=1.5),
                                                            noise(11025, 0.3, seed=4, lowpass=0.1, attack=0.4, release=1.5))]),
     }
