@@ -20,7 +20,8 @@
 #include "game/progress/MissionManager.h"
 #include "game/progress/RacingLevelData.h"
 #include "game/progress/SaveData.h"
-#include "game/racing/Car.h"
+#include "game/racing/AICar.h"
+#include "game/racing/PlayerCar.h"
 #include "game/services/AnalyticsManager.h"
 #include "game/services/ShareToServices.h"
 
@@ -105,6 +106,8 @@ void GameManager::OnUpdate() {
 
 quill::Routine GameManager::SwitchToIngameAfter(double seconds) {
     co_await quill::Seconds{seconds};
+    // A level completed during the wait stays completed.
+    if (GameState == GameState::LevelEnd) co_return;
     SetGameState(GameState::Ingame);
 }
 
@@ -187,11 +190,13 @@ void GameManager::OnLevelCompleted() {
 
 void GameManager::AddPoints(int points) {
     Points += points;
+    quill::Trace::Emit("points", {{"points", points}, {"total", Points}});
     OnPointsAdded.Raise();
 }
 
 void GameManager::AddLap() {
     ++Lap;
+    quill::Trace::Emit("lap", {{"lap", Lap}});
     OnLapAdded.Raise();
     const RacingLevelData* data = RacingLevelData::Instance.Get();
     if (Lap > (data ? data->Laps : 3)) OnLevelCompleted();
