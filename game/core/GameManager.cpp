@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/content/TypeRegistry.h"
+#include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -88,6 +89,7 @@ void GameManager::OnFirstFrame() {
         Cars.clear();
         for (Car* car : GetRuntime().FindAll<Car>()) Cars.emplace_back(car);
         Lap = 0;
+        if (!RacingLevelData::Instance.Get()) quill::Log::Error("Couldn't find RacingLevelData: the race uses its defaults");
     }
 
     if (PlayerCharacter* player = PlayerCharacter::Get()) player->Initialize();
