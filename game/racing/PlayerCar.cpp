@@ -8,10 +8,12 @@
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
 #include "engine/core/Transform.h"
+#include "engine/navigation/SplineFollower.h"
 #include "game/audio/AudioManager.h"
 #include "game/camera/CameraManager.h"
 #include "game/character/PlayerCharacter.h"
 #include "game/core/GameManager.h"
+#include "game/progress/RacingLevelData.h"
 
 namespace game {
 namespace {
@@ -43,6 +45,20 @@ const bool kChecked = quill::ContentLibrary::AddComponentCheck<PlayerCar>(
             report("Car.MaxSpeed", "a player car's MaxSpeed must be above 10, or the stuck check respawns it all the time");
         if (!playerCar.GetGameObject().GetComponent<quill::Rigidbody>())
             report("PlayerCar", "a player car needs a Rigidbody on its object");
+    });
+
+// A level scene (it has the state machine) with a player car is a race: it needs its race data and a track.
+const bool kRaceChecked = quill::ContentLibrary::AddComponentCheck<GameManager>(
+    [](const GameManager& manager, const quill::ContentLibrary::ObjectReport& report) {
+        const PlayerCar* playerCar = manager.GetRuntime().FindFirst<PlayerCar>(true);
+        if (!playerCar) return;
+        if (!manager.GetRuntime().FindFirst<RacingLevelData>(true))
+            report("RacingLevelData", "a racing scene (it has a PlayerCar) needs a RacingLevelData");
+        const Car* car = playerCar->GetGameObject().GetComponentInChildren<Car>(true);
+        const quill::SplineFollower* spline = car ? car->m_spline.Get() : nullptr;
+        if (!spline || !spline->path.Get())
+            report("Car.m_spline", "the player car " + playerCar->GetGameObject().Path() +
+                                       " needs a spline follower on the track's SplinePath (m_spline), for its progress");
     });
 
 bool LevelEnded() { return GameManager::CurrentState() == GameState::LevelEnd; }
