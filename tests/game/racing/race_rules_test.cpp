@@ -9,6 +9,7 @@
 #include "game/racing/AICar.h"
 #include "game/racing/RacingDeathTrigger.h"
 #include "game/racing/RacingGoalTrigger.h"
+#include "engine/navigation/NavMeshSurface.h"
 #include "RaceFixture.h"
 
 namespace game::test {
@@ -105,6 +106,86 @@ TEST(AICarSpeed, FullSpeedWithinTheRadiusSixtyPercentBeyond) {
         ai.m_slowDownRadius = c.radius;
         EXPECT_FLOAT_EQ(ai.SpeedFor(c.distance), c.speed) << c.radius << " " << c.distance;
     }
+}
+
+}  // namespace
+}  // namespace game::test
+
+namespace game::test {
+namespace {
+
+// A computer car on a navigation mesh: its start delay, its loop of waypoints, its speed by the player car's
+// distance and the slow-down of the player's car on contact.
+class AICarTest : public RaceFixture {
+protected:
+    AICarTest() {
+        m_floorSize = quill::Vec3(60.0f, 1.0f, 60.0f);
+        carStart = quill::Vec3(-25.0f, 0.0f, -25.0f);
+        extraRace = [this] {
+            quill::GameObject::Create("Nav")->AddComponent<quill::NavMeshSurface>();
+            quill::GameObject* o = quill::GameObject::Create("AI");
+            o->SetTag("AICar");
+            o->GetTransform().SetPosition({0.0f, 0.5f, -10.0f});
+            o->AddComponent<quill::SphereCollider>();
+            auto* trigger = o->AddComponent<quill::SphereCollider>();
+            trigger->m_isTrigger = true;
+            trigger->m_radius = 5.0f;
+            auto* rb = o->AddComponent<quill::Rigidbody>();
+            rb->m_constraints = quill::RigidbodyConstraints::FreezeRotationX | quill::RigidbodyConstraints::FreezeRotationZ;
+            auto* agent = o->AddComponent<quill::NavMeshAgent>();
+            agent->speed = 5.0f;
+            agent->acceleration = 30.0f;
+            o->AddComponent<Car>();
+            ai = o->AddComponent<AICar>();
+            ai->m_delayBeforeStart = 0.5f;
+            ai->m_slowDownRadius = 20.0f;
+            for (auto [x, z] : {std::pair{10.0f, -10.0f}, {10.0f, 10.0f}, {-10.0f, 10.0f}, {-10.0f, -10.0f}}) {
+                quill::GameObject* w = quill::GameObject::Create("Waypoint");
+                w->GetTransform().SetPosition({x, 0.0f, z});
+                ai->m_waypoints.emplace_back(w->AddComponent<AIWaypoint>());
+            }
+        };
+    }
+    AICar* ai = nullptr;
+};
+
+TEST_F(AICarTest, ItWaitsItsDelayThenLapsItsWaypointsSlowerFarFromThePlayer) {
+    Load();
+    car->Acceleration = 0.0f;  // the player's car stays where it is
+    Tap();
+    Seconds(0.4);
+    EXPECT_EQ(ai->m_waypointTarget.Get(), nullptr);
+    Seconds(0.2);
+    EXPECT_EQ(ai->m_waypointTarget.Get(), ai->m_waypoints[0].Get());
+    auto* agent = ai->GetGameObject().GetComponent<quill::NavMeshAgent>();
+    Step(1, kDt);
+    EXPECT_FLOAT_EQ(agent->speed, 3.0f) << "the player's car is 25 away";
+    std::vector<int> visited;
+    for (int frame = 0; frame < 60 * 30 && visited.size() < 5; ++frame) {
+        Step(1, kDt);
+        if (visited.empty() || visited.back() != ai->m_currentWaypointIndex) visited.push_back(ai->m_currentWaypointIndex);
+    }
+    EXPECT_EQ(visited, (std::vector<int>{0, 1, 2, 3, 0}));
+
+    const quill::Vec3 at = ai->GetTransform().Position();
+    Body()->Teleport(at + quill::Vec3(0.0f, -0.5f, 2.5f), quill::Quat(1, 0, 0, 0));
+    Body()->SetVelocity({0.0f, 0.0f, 10.0f});
+    Step(2, kDt);
+    EXPECT_FLOAT_EQ(agent->speed, 5.0f) << "the player's car is near";
+    // Each of the car's five "Player" colliders entering slows it once.
+    EXPECT_NEAR(glm::length(Body()->Velocity()), 10.0f * std::pow(AICar::kPlayerSlowDown, 5.0f), 0.4f);
+}
+
+TEST_F(AICarTest, WithoutWaypointsItSaysSoAndStaysPut) {
+    Load();
+    ai->m_waypoints.clear();
+    car->Acceleration = 0.0f;
+    const quill::Vec3 start = ai->GetTransform().Position();
+    Tap();
+    Seconds(2.0);
+    EXPECT_TRUE(LoggedContaining("AI has no waypoints"));
+    EXPECT_EQ(ai->m_waypointTarget.Get(), nullptr);
+    EXPECT_NEAR(glm::distance(ai->GetTransform().Position(), start), 0.0f, 0.1f);
 }
 
 }  // namespace
