@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
+#include "game/core/GameManager.h"
 #include "game/racing/PlayerCar.h"
 
 namespace game {
@@ -24,6 +25,8 @@ const bool kRegistered = quill::TypeRegistry::Register<AICar>("AICar", [](auto& 
 
 const bool kChecked = quill::ContentLibrary::AddComponentCheck<AICar>(
     [](const AICar& car, const quill::ContentLibrary::ObjectReport& report) {
+        // A template's waypoints are the scene's to give; a level scene (it has the state machine) must.
+        if (!car.GetRuntime().FindFirst<GameManager>(true)) return;
         bool any = false;
         for (const auto& wp : car.m_waypoints) any = any || wp.Get();
         if (!any) report("AICar.m_waypoints", "a computer car needs a loop of waypoints to drive");

@@ -2,6 +2,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/content/FieldCodec.h"
 #include "engine/content/TypeRegistry.h"
 #include "engine/core/Math.h"
 #include "engine/core/Time.h"
@@ -10,6 +11,8 @@
 
 namespace game {
 namespace {
+const bool kPositions = quill::RegisterEnum<CarWheel::Position>(
+    {{"Front", CarWheel::Position::Front}, {"Rear", CarWheel::Position::Rear}});
 const bool kRegistered = quill::TypeRegistry::Register<CarWheel>("CarWheel", [](auto& t) {
     t.Field("m_position", &CarWheel::m_position);
     t.Field("IsGrounded", &CarWheel::IsGrounded);

@@ -1,5 +1,6 @@
 #include "game/racing/RacingGoalTrigger.h"
 
+#include "engine/content/FieldCodec.h"
 #include "engine/content/TypeRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
@@ -8,6 +9,8 @@
 
 namespace game {
 namespace {
+const bool kTypes = quill::RegisterEnum<RacingGoalTrigger::Type>(
+    {{"Goal", RacingGoalTrigger::Type::Goal}, {"Midpoint", RacingGoalTrigger::Type::Midpoint}});
 const bool kRegistered = quill::TypeRegistry::Register<RacingGoalTrigger>("RacingGoalTrigger", [](auto& t) {
     t.Field("m_type", &RacingGoalTrigger::m_type);
 });

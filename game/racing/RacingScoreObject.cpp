@@ -1,5 +1,6 @@
 #include "game/racing/RacingScoreObject.h"
 
+#include "engine/content/FieldCodec.h"
 #include "engine/content/TypeRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
@@ -15,6 +16,8 @@
 
 namespace game {
 namespace {
+const bool kTypes = quill::RegisterEnum<RacingScoreObject::Type>(
+    {{"Physics", RacingScoreObject::Type::Physics}, {"Destroy", RacingScoreObject::Type::Destroy}});
 const bool kRegistered = quill::TypeRegistry::Register<RacingScoreObject>("RacingScoreObject", [](auto& t) {
     t.Field("m_type", &RacingScoreObject::m_type);
     t.Field("m_points", &RacingScoreObject::m_points);
