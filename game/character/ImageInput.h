@@ -4,7 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/ui/PointerEvents.h"
-#include "game/racing/Car.h"
+#include "game/racing/PlayerCar.h"
 
 namespace game {
 

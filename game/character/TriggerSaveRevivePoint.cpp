@@ -4,7 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/physics/Collider.h"
-#include "game/racing/Car.h"
+#include "game/racing/PlayerCar.h"
 
 namespace game {
 

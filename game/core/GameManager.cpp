@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/content/TypeRegistry.h"
+#include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -20,7 +21,8 @@
 #include "game/progress/MissionManager.h"
 #include "game/progress/RacingLevelData.h"
 #include "game/progress/SaveData.h"
-#include "game/racing/Car.h"
+#include "game/racing/AICar.h"
+#include "game/racing/PlayerCar.h"
 #include "game/services/AnalyticsManager.h"
 #include "game/services/ShareToServices.h"
 
@@ -87,6 +89,7 @@ void GameManager::OnFirstFrame() {
         Cars.clear();
         for (Car* car : GetRuntime().FindAll<Car>()) Cars.emplace_back(car);
         Lap = 0;
+        if (!RacingLevelData::Instance.Get()) quill::Log::Error("Couldn't find RacingLevelData: the race uses its defaults");
     }
 
     if (PlayerCharacter* player = PlayerCharacter::Get()) player->Initialize();
@@ -105,6 +108,8 @@ void GameManager::OnUpdate() {
 
 quill::Routine GameManager::SwitchToIngameAfter(double seconds) {
     co_await quill::Seconds{seconds};
+    // A level completed during the wait stays completed.
+    if (GameState == GameState::LevelEnd) co_return;
     SetGameState(GameState::Ingame);
 }
 
@@ -187,11 +192,13 @@ void GameManager::OnLevelCompleted() {
 
 void GameManager::AddPoints(int points) {
     Points += points;
+    quill::Trace::Emit("points", {{"points", points}, {"total", Points}});
     OnPointsAdded.Raise();
 }
 
 void GameManager::AddLap() {
     ++Lap;
+    quill::Trace::Emit("lap", {{"lap", Lap}});
     OnLapAdded.Raise();
     const RacingLevelData* data = RacingLevelData::Instance.Get();
     if (Lap > (data ? data->Laps : 3)) OnLevelCompleted();

@@ -14,6 +14,10 @@ public:
     int MaxPoints = 10000;
     int PointDeductionStartsAtSeconds = 30;
     int PointDeductionPerSecond = 100;
+
+protected:
+    // Bad designer values (no lap, negative points) are logged and replaced by the defaults.
+    void OnRegistered() override;
 };
 
 }  // namespace game

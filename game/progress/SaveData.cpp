@@ -1,5 +1,6 @@
 #include "game/progress/SaveData.h"
 
+#include <cmath>
 #include <limits>
 
 #include "engine/core/Log.h"
@@ -96,8 +97,12 @@ void SaveData::SaveLevelData(const LevelDefinition& lDef, int score, float time)
     const std::string timeKey = LevelKey(lDef, m_bestTimeSuffix);
     int bestScore = Store().GetInt(scoreKey, 0);
     float bestTime = Store().GetFloat(timeKey, std::numeric_limits<float>::infinity());
+    // A time of 0 or less (or not finite) means "none": never stored, and a stored one counts as absent, so a race
+    // finished before it started can't block every later best time.
+    auto isTime = [](float t) { return std::isfinite(t) && t > 0.0f; };
+    if (!isTime(bestTime)) bestTime = std::numeric_limits<float>::infinity();
     if (score > bestScore) Store().SetInt(scoreKey, score);
-    if (time < bestTime) Store().SetFloat(timeKey, time);
+    if (isTime(time) && time < bestTime) Store().SetFloat(timeKey, time);
 }
 
 void SaveData::SaveLevelMissionCompleted(const LevelDefinition& lDef, const MissionDefinition& mDef) {

@@ -152,25 +152,19 @@ TEST(SwipeInputClassify, DominantAxisBeyondTenPixels) {
     }
 }
 
-// A player car that keeps which steering directions are held (a press on a button also enters it: both say
-// "down", which holding absorbs).
-class RecordingCar : public PlayerCar {
-public:
+// The steering directions a player car holds (a press on a button also enters it: both say "down", which
+// holding absorbs).
+std::set<std::string> Held(const PlayerCar& car) {
     std::set<std::string> held;
-    float TotalProgress() const override { return 0.0f; }
-    void Initialize() override {}
-    void OnGameStart() override {}
-    void OnGameOver() override {}
-    void OnInputDown(Direction d) override { held.insert(Name(d)); }
-    void OnInputUp(Direction d) override { held.erase(Name(d)); }
-    void SaveRevivePoint(quill::Transform*) override {}
-    static const char* Name(Direction d) { return d == Direction::Left ? "Left" : d == Direction::Right ? "Right" : "Straight"; }
-};
+    if (car.m_dirLeft) held.insert("Left");
+    if (car.m_dirRight) held.insert("Right");
+    return held;
+}
 
 TEST_F(UserInputTest, SteeringButtonsHoldTogetherAndReleaseWhenAFingerSlidesOff) {
-    RecordingCar* car = nullptr;
+    PlayerCar* car = nullptr;
     extraScene = [&car] {
-        car = quill::GameObject::Create("Car")->AddComponent<RecordingCar>();
+        car = quill::GameObject::Create("Car")->AddComponent<PlayerCar>();
         quill::GameObject* canvas = quill::GameObject::Create("Canvas");
         canvas->AddComponent<quill::Canvas>();
         for (auto [name, x, direction] : {std::tuple{"Left", -300.0f, Direction::Left}, std::tuple{"Right", 300.0f, Direction::Right}}) {
@@ -188,16 +182,16 @@ TEST_F(UserInputTest, SteeringButtonsHoldTogetherAndReleaseWhenAFingerSlidesOff)
     input.Queue(quill::InputEvent::PointerDown(240, 260, 1));
     input.Queue(quill::InputEvent::PointerDown(840, 260, 2));
     Step(2, kDt);
-    EXPECT_EQ(car->held, (std::set<std::string>{"Left", "Right"}));
+    EXPECT_EQ(Held(*car), (std::set<std::string>{"Left", "Right"}));
     input.Queue(quill::InputEvent::PointerMove(540, 900, 1));  // the left finger slides off its button
     Step(1, kDt);
-    EXPECT_EQ(car->held, (std::set<std::string>{"Right"}));
+    EXPECT_EQ(Held(*car), (std::set<std::string>{"Right"}));
     input.Queue(quill::InputEvent::PointerMove(240, 260, 1));  // and back on
     Step(1, kDt);
-    EXPECT_EQ(car->held, (std::set<std::string>{"Left", "Right"}));
+    EXPECT_EQ(Held(*car), (std::set<std::string>{"Left", "Right"}));
     input.Queue(quill::InputEvent::PointerUp(840, 260, 2));
     Step(1, kDt);
-    EXPECT_EQ(car->held, (std::set<std::string>{"Left"}));
+    EXPECT_EQ(Held(*car), (std::set<std::string>{"Left"}));
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include "game/progress/LevelDefinitions.h"
 #include "game/progress/RacingLevelData.h"
 #include "game/progress/SaveData.h"
+#include "game/racing/AICar.h"
+#include "game/racing/PlayerCar.h"
 #include "../character/WalkerFixture.h"
 
 namespace game::test {
@@ -124,54 +126,55 @@ TEST_F(GameManagerTest, CompletingUnlocksTheNextLevelAndStoresTheDashFlagFromInd
     }
 }
 
-// A car with a fixed progress; the player's one records the end of the race.
-class StubCar : public AICar {
-public:
-    float progress = 0.0f;
-    bool started = false;
-    float TotalProgress() const override { return progress; }
-    void StartRace() override { started = true; }
-};
-class StubPlayerCar : public PlayerCar {
-public:
-    float progress = 0.0f;
-    bool over = false;
-    float TotalProgress() const override { return progress; }
-    void Initialize() override {}
-    void OnGameStart() override {}
-    void OnGameOver() override { over = true; }
-    void OnInputDown(Direction) override {}
-    void OnInputUp(Direction) override {}
-    void SaveRevivePoint(quill::Transform*) override {}
-};
-
 TEST_F(GameManagerTest, RacingRanksTheCarsAndTheFourthLapOfThreeEndsTheRace) {
-    StubPlayerCar* player = nullptr;
-    StubCar* ahead = nullptr;
-    StubCar* behind = nullptr;
+    // Cars far off the floor with gravity off: only their progress matters here.
+    Car* player = nullptr;
+    Car* ahead = nullptr;
+    Car* behind = nullptr;
+    AICar* aheadDriver = nullptr;
     m_extraScene = [&] {
         quill::GameObject::Create("RaceData")->AddComponent<RacingLevelData>()->Laps = 3;
-        player = quill::GameObject::Create("PlayerCar")->AddComponent<StubPlayerCar>();
-        ahead = quill::GameObject::Create("CarA")->AddComponent<StubCar>();
-        behind = quill::GameObject::Create("CarB")->AddComponent<StubCar>();
+        quill::GameObject* playerObject = quill::GameObject::Create("PlayerCar");
+        playerObject->GetTransform().SetPosition({0.0f, 50.0f, 0.0f});
+        playerObject->AddComponent<quill::Rigidbody>()->m_useGravity = false;
+        player = playerObject->AddComponent<Car>();
+        player->MaxSpeed = 20.0f;
+        playerObject->AddComponent<PlayerCar>();
+        quill::GameObject* waypoint = quill::GameObject::Create("Waypoint");
+        waypoint->GetTransform().SetPosition({0.0f, 50.0f, 40.0f});
+        for (auto [name, car, driver] : {std::tuple{"CarA", &ahead, &aheadDriver}, std::tuple{"CarB", &behind, (AICar**)nullptr}}) {
+            quill::GameObject* o = quill::GameObject::Create(name);
+            o->GetTransform().SetPosition({0.0f, 80.0f, 0.0f});
+            *car = o->AddComponent<Car>();
+            AICar* ai = o->AddComponent<AICar>();
+            ai->m_waypoints.emplace_back(waypoint->AddComponent<AIWaypoint>());
+            if (driver) *driver = ai;
+        }
     };
     int rankTold = -1;
     const quill::Connection statsHook =
         IngameUIHooks::SetFinalRacingStats.Bind([&rankTold](float, int rank, int) { rankTold = rank; });
     Load();
     EXPECT_EQ(GameManager::GameMode, GameMode::Racing);
-    player->progress = 5;
-    ahead->progress = 9;
-    behind->progress = 1;
+    ASSERT_NE(PlayerCar::Instance.Get(), nullptr);
+    player->Lap = 1;
+    player->LapProgress = 0.5f;
+    ahead->Lap = 2;
+    ahead->LapProgress = 0.25f;
+    behind->Lap = 0;
+    behind->LapProgress = 0.9f;
     Tap();
-    EXPECT_TRUE(ahead->started);
+    Step(1, kDt);
+    EXPECT_NE(aheadDriver->m_waypointTarget.Get(), nullptr);  // no start delay
     Seconds(1.0);
     EXPECT_EQ(Manager()->GameState, GameState::WaitingForStart);  // the countdown runs 3 s
     Seconds(2.1);
     EXPECT_EQ(Manager()->GameState, GameState::Ingame);
-    EXPECT_EQ(ahead->Rank, 0);
-    EXPECT_EQ(player->Rank, 1);
-    EXPECT_EQ(behind->Rank, 2);
+    EXPECT_EQ(ahead->Ranking, 0);
+    EXPECT_EQ(player->Ranking, 1);
+    EXPECT_EQ(PlayerCar::Instance.Get()->Rank, 1);
+    EXPECT_EQ(behind->Ranking, 2);
+    EXPECT_TRUE(PlayerCar::Instance.Get()->Driving);
     Tap();
     Step(1, kDt);
     EXPECT_EQ(Manager()->GameState, GameState::Ingame);  // a second start is ignored
@@ -180,7 +183,7 @@ TEST_F(GameManagerTest, RacingRanksTheCarsAndTheFourthLapOfThreeEndsTheRace) {
     EXPECT_EQ(Manager()->GameState, GameState::Ingame);
     Manager()->AddLap();
     EXPECT_EQ(Manager()->GameState, GameState::LevelEnd);
-    EXPECT_TRUE(player->over);
+    EXPECT_FALSE(PlayerCar::Instance.Get()->Driving);
     EXPECT_EQ(rankTold, 1);
 }
 

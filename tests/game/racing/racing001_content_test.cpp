@@ -1,0 +1,112 @@
+// The kitchen race as shipped: it loads cleanly as a race with three cars, nothing of it outlives the scene,
+// the introduction ends at the start prompt, and after the tap the computer cars drive their loop while the
+// player's car crosses the start line into its first lap.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/content/ContentLibrary.h"
+#include "engine/core/Layers.h"
+#include "engine/core/Transform.h"
+#include "engine/input/InputEvent.h"
+#include "engine/input/InputState.h"
+#include "engine/input/Screen.h"
+#include "game/audio/AudioManager.h"
+#include "game/camera/CameraEventSequence.h"
+#include "game/camera/CameraManager.h"
+#include "game/character/PlayerCharacter.h"
+#include "game/character/UserInput.h"
+#include "game/core/GameManager.h"
+#include "game/progress/CharacterLibrary.h"
+#include "game/progress/LevelData.h"
+#include "game/progress/LevelDefinitions.h"
+#include "game/progress/RacingLevelData.h"
+#include "game/racing/AICar.h"
+#include "game/racing/PlayerCar.h"
+#include "support/GameFixture.h"
+
+namespace game::test {
+namespace {
+
+constexpr double kDt = 1.0 / 60.0;
+
+class Racing001ContentTest : public GameFixture {
+protected:
+    Racing001ContentTest() : m_content(std::make_unique<quill::ContentLibrary>(QUILL_SOURCE_CONTENT_DIR)) {
+        quill::ContentLibrary::SetCurrent(m_content.get());
+        runtime->SetSceneSource(m_content.get());
+        quill::Screen::Set(1080, 1920, 96.0f);
+        m_input.SetTraced(false);
+        quill::InputState::SetCurrent(&m_input);
+        GameManager::CurrentLevel = LevelDefinitions::LevelDefinitionsDict().Find("Racing001");
+        CharacterLibrary::SetCurrentCharacter(quill::TemplateRef("Character_Default"));
+        m_introSource = CameraManager::StartSequenceSource.Bind([this]() -> CameraEventSequence* {
+            quill::GameObject* intro = runtime->FindObject("Intro");
+            return intro ? intro->GetComponent<CameraEventSequence>() : nullptr;
+        });
+    }
+    ~Racing001ContentTest() override {
+        runtime.reset();
+        m_introSource.Disconnect();
+        quill::Layers::Reset();
+    }
+
+    GameManager* Manager() { return GameManager::Instance.Get(); }
+    void Seconds(double s) { Step(static_cast<int>(s / kDt + 0.5), kDt); }
+
+    std::unique_ptr<quill::ContentLibrary> m_content;
+    quill::InputState m_input;
+    quill::Connection m_introSource;
+};
+
+TEST_F(Racing001ContentTest, LoadsAsARaceOfThreeCarsAndNothingOfItOutlivesTheScene) {
+    ASSERT_NE(GameManager::CurrentLevel, nullptr);
+    ASSERT_TRUE(runtime->LoadSceneNow("Racing001"));
+    Step(1, kDt);
+    for (const auto& l : log) EXPECT_NE(l.level, quill::LogLevel::Error) << l.text;
+    ASSERT_NE(Manager(), nullptr);
+    EXPECT_EQ(GameManager::GameMode, GameMode::Racing);
+    EXPECT_EQ(Manager()->Cars.size(), 3u);
+    EXPECT_EQ(RacingLevelData::Instance.Get()->Laps, 3);
+    const bool persist[] = {
+        Manager()->m_dontDestroyOnLoad,
+        UserInput::Instance.Get()->m_dontDestroyOnLoad,
+        CameraManager::Instance.Get()->m_dontDestroyOnLoad,
+        LevelData::Instance.Get()->m_dontDestroyOnLoad,
+        RacingLevelData::Instance.Get()->m_dontDestroyOnLoad,
+        AudioManager::Instance.Get()->m_dontDestroyOnLoad,
+        PlayerCharacter::Instance.Get()->m_dontDestroyOnLoad,
+        PlayerCar::Instance.Get()->m_dontDestroyOnLoad,
+    };
+    for (bool p : persist) EXPECT_FALSE(p);
+    EXPECT_EQ(PlayerCharacter::Instance.Get()->GetTransform().Parent(), &PlayerCar::Instance.Get()->GetTransform());
+}
+
+TEST_F(Racing001ContentTest, AfterTheTapTheComputerCarsDriveAndThePlayerStartsItsFirstLap) {
+    ASSERT_TRUE(runtime->LoadSceneNow("Racing001"));
+    Step(2, kDt);
+    ASSERT_EQ(Manager()->GameState, GameState::InCutscene);
+    int frames = 0;
+    while (Manager()->GameState == GameState::InCutscene && frames++ < 60 * 15) Step(1, kDt);
+    ASSERT_EQ(Manager()->GameState, GameState::WaitingForStart);
+    std::vector<quill::Vec3> starts;
+    for (const AICar* ai : runtime->FindAll<AICar>()) starts.push_back(ai->GetTransform().Position());
+    ASSERT_EQ(starts.size(), 2u);
+    m_input.Queue(quill::InputEvent::PointerDown(540, 960, 1));
+    Step(1, kDt);
+    m_input.Queue(quill::InputEvent::PointerUp(540, 960, 1));
+    Seconds(3.2);
+    EXPECT_EQ(Manager()->GameState, GameState::Ingame);
+    EXPECT_TRUE(PlayerCar::Instance.Get()->Driving);
+    Seconds(1.5);
+    EXPECT_EQ(Manager()->Lap, 1) << "the start line is just ahead of the car";
+    Seconds(2.0);
+    const std::vector<AICar*> ais = runtime->FindAll<AICar>();
+    for (size_t i = 0; i < ais.size(); ++i) {
+        EXPECT_GT(glm::distance(ais[i]->GetTransform().Position(), starts[i]), 10.0f) << i;
+        EXPECT_EQ(ais[i]->m_car.Get()->Lap, 0) << "over the start line once";
+    }
+}
+
+}  // namespace
+}  // namespace game::test
