@@ -16,7 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(EnemyContentCheckTest, HitPointsWithoutRecordsAndChasersWithoutTheirPartsAreNamed) {
+TEST(EnemyContentCheckTest, EachBrokenEnemySetupIsNamedWithItsFileObjectAndField) {
     const fs::path folder = fs::temp_directory_path() / ("quill_enemy_check_" + std::to_string(::getpid()));
     fs::remove_all(folder);
     fs::create_directories(folder / "scenes");
@@ -27,7 +27,12 @@ TEST(EnemyContentCheckTest, HitPointsWithoutRecordsAndChasersWithoutTheirPartsAr
         {"name": "Crash", "components": [{"type": "TriggerEvent"}]},
         {"name": "Wheel", "components": [{"type": "SplineFollower"},
                                          {"type": "ChaserGeneric", "crashTriggerEvent": "Crash"}]},
-        {"name": "Pan", "components": [{"type": "HitpointData", "m_hitpointData": [{"Speed": 2}]}]}]})";
+        {"name": "Pan", "components": [{"type": "HitpointData", "m_hitpointData": [{"Speed": 2}]}]},
+        {"name": "Saw", "components": [{"type": "EnemySimpleAttack"}]},
+        {"name": "Hammer", "components": [{"type": "EnemySimpleAttack"}],
+         "children": [{"name": "Model", "components": [{"type": "GenericAnimationProxy"}]}]},
+        {"name": "Launcher", "components": [{"type": "ProjectileSpawner", "m_shootInterval": 0}]},
+        {"name": "Cannon", "components": [{"type": "ProjectileSpawner", "m_shootInterval": 1.5}]}]})";
     std::vector<std::string> errors;
     {
         quill::ContentLibrary library(folder);
@@ -41,6 +46,10 @@ TEST(EnemyContentCheckTest, HitPointsWithoutRecordsAndChasersWithoutTheirPartsAr
         "TriggerEvent fired when it crashes)",
         "scenes/Level.json: Mower: ChaserGeneric.splineFollower: ChaserGeneric needs a SplineFollower on its object, "
         "and there is none",
+        "scenes/Level.json: Saw: components: EnemySimpleAttack needs a GenericAnimationProxy among its children (its "
+        "attack keyframes raise the proxy's actions)",
+        "scenes/Level.json: Launcher: ProjectileSpawner.m_shootInterval: ProjectileSpawner needs a positive "
+        "m_shootInterval (otherwise it shoots every frame)",
     };
     EXPECT_EQ(errors, expected);
 }
