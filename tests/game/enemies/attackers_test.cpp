@@ -11,7 +11,11 @@
 #include "engine/core/Trace.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/character/WalkerFixture.h"
+#include "engine/physics/BoxCollider.h"
+#include "game/audio/AudioManager.h"
+#include "game/enemies/DeadlyObjectDrop.h"
 #include "game/enemies/EnemySimpleAttack.h"
+#include "game/enemies/FireHydrantHenchman.h"
 #include "game/enemies/Projectile.h"
 #include "game/enemies/ProjectileSpawner.h"
 #include "game/level/GenericAnimationProxy.h"
@@ -34,6 +38,7 @@ protected:
     ~AttackersTest() override { quill::Trace::SetSink({}); }
 
     void BuildAttacker() {
+        quill::GameObject::Create("Audio")->AddComponent<AudioManager>()->m_dontDestroyOnLoad = false;
         quill::GameObject* saw = quill::GameObject::Create("Chainsaw");
         saw->GetTransform().SetPosition({0.0f, 0.0f, 10.0f});
         quill::GameObject* model = quill::GameObject::Create("Model", &saw->GetTransform());
@@ -132,6 +137,59 @@ TEST_F(AttackersTest, ABallIsHarmlessAfterItsFirstContactWithTheFloor) {
     Seconds(1.0);
     EXPECT_TRUE(p.Collided());
     EXPECT_FALSE(p.m_disableDeathObjectOnCollision.Get()->m_active);
+}
+
+TEST_F(AttackersTest, ADropperFollowsOnlyInsideItsAreaAndDropsFirstAfterFourSeconds) {
+    struct Case {
+        quill::Vec3 areaCentre;
+        bool follows;
+    } cases[] = {{quill::Vec3(0.0f), true}, {quill::Vec3(0.0f, 0.0f, 30.0f), false}};
+    for (const Case& c : cases) {
+        Load();
+        quill::GameObject* area = quill::GameObject::Create("DropArea");
+        area->GetTransform().SetPosition(c.areaCentre);
+        auto* box = area->AddComponent<quill::BoxCollider>();
+        box->m_isTrigger = true;
+        box->m_size = quill::Vec3(8.0f);
+        quill::GameObject* o = quill::GameObject::Create("Dropper");
+        o->GetTransform().SetPosition({5.0f, 6.0f, 5.0f});
+        auto* dropper = o->AddComponent<DeadlyObjectDrop>();
+        dropper->m_droppableObject = quill::TemplateRef("Enemy_LauncherBall");
+        dropper->m_collider = box;
+        Step(1, kDt);
+        dropper->Activate();
+        dropper->Activate();  // a second call keeps the rhythm
+        Seconds(3.9);
+        EXPECT_TRUE(runtime->FindAll<Projectile>().empty()) << c.follows;
+        Seconds(0.2);
+        EXPECT_EQ(runtime->FindAll<Projectile>().size(), 1u) << c.follows;
+        const quill::Vec3 at = o->GetTransform().Position();
+        EXPECT_FLOAT_EQ(at.y, 6.0f);
+        EXPECT_EQ(glm::distance(glm::vec2(at.x, at.z), glm::vec2(Position().x, Position().z)) < 1e-3f, c.follows);
+    }
+}
+
+TEST_F(AttackersTest, AHydrantSpraysOnItsRhythmAndFiftyCyclesKeepTheSoundPoolFlat) {
+    Load();
+    quill::GameObject* o = quill::GameObject::Create("Hydrant");
+    o->GetTransform().SetPosition({0.0f, 0.0f, 20.0f});
+    quill::GameObject* water = quill::GameObject::Create("Water", &o->GetTransform());
+    water->SetActive(false);  // the deadly spray starts off
+    auto* hydrant = o->AddComponent<FireHydrantHenchman>();
+    hydrant->m_deathObject = water;
+    hydrant->m_attackAudio.Clip = quill::SoundRef("Pop");
+    hydrant->m_attackDuration = 1.0f;
+    hydrant->m_attackInterval = 0.5f;
+    hydrant->m_delayBeforeFirstAttack = 0.5f;
+    Seconds(0.4);
+    EXPECT_FALSE(water->ActiveSelf()) << "off before the first delay ends";
+    Seconds(0.2);
+    EXPECT_TRUE(water->ActiveSelf());
+    Seconds(1.0);
+    EXPECT_FALSE(water->ActiveSelf());
+    const size_t pool = AudioManager::Instance.Get()->Pool().size();
+    Seconds(50 * 1.5);
+    EXPECT_EQ(AudioManager::Instance.Get()->Pool().size(), pool);
 }
 
 }  // namespace
