@@ -32,7 +32,8 @@ TEST(EnemyContentCheckTest, EachBrokenEnemySetupIsNamedWithItsFileObjectAndField
         {"name": "Hammer", "components": [{"type": "EnemySimpleAttack"}],
          "children": [{"name": "Model", "components": [{"type": "GenericAnimationProxy"}]}]},
         {"name": "Launcher", "components": [{"type": "ProjectileSpawner", "m_shootInterval": 0}]},
-        {"name": "Cannon", "components": [{"type": "ProjectileSpawner", "m_shootInterval": 1.5}]}]})";
+        {"name": "Cannon", "components": [{"type": "ProjectileSpawner", "m_shootInterval": 1.5}]},
+        {"name": "Sprinkler", "components": [{"type": "Sprinkler"}]}]})";
     std::vector<std::string> errors;
     {
         quill::ContentLibrary library(folder);
@@ -50,6 +51,8 @@ TEST(EnemyContentCheckTest, EachBrokenEnemySetupIsNamedWithItsFileObjectAndField
         "attack keyframes raise the proxy's actions)",
         "scenes/Level.json: Launcher: ProjectileSpawner.m_shootInterval: ProjectileSpawner needs a positive "
         "m_shootInterval (otherwise it shoots every frame)",
+        "scenes/Level.json: Sprinkler: Sprinkler.m_LayerMask: Sprinkler needs a non-empty m_LayerMask (its jet hits "
+        "nothing)",
     };
     EXPECT_EQ(errors, expected);
 }
