@@ -33,7 +33,8 @@ TEST(EnemyContentCheckTest, EachBrokenEnemySetupIsNamedWithItsFileObjectAndField
          "children": [{"name": "Model", "components": [{"type": "GenericAnimationProxy"}]}]},
         {"name": "Launcher", "components": [{"type": "ProjectileSpawner", "m_shootInterval": 0}]},
         {"name": "Cannon", "components": [{"type": "ProjectileSpawner", "m_shootInterval": 1.5}]},
-        {"name": "Sprinkler", "components": [{"type": "Sprinkler"}]}]})";
+        {"name": "Sprinkler", "components": [{"type": "Sprinkler"}]},
+        {"name": "Toaster", "components": [{"type": "ToasterRailsEnemy"}]}]})";
     std::vector<std::string> errors;
     {
         quill::ContentLibrary library(folder);
@@ -53,6 +54,8 @@ TEST(EnemyContentCheckTest, EachBrokenEnemySetupIsNamedWithItsFileObjectAndField
         "m_shootInterval (otherwise it shoots every frame)",
         "scenes/Level.json: Sprinkler: Sprinkler.m_LayerMask: Sprinkler needs a non-empty m_LayerMask (its jet hits "
         "nothing)",
+        "scenes/Level.json: Toaster: components: ToasterRailsEnemy needs a GenericAnimationProxy among its children "
+        "(its clips' keyframes arm it and make it shoot)",
     };
     EXPECT_EQ(errors, expected);
 }
