@@ -161,7 +161,7 @@ TEST_F(ClipContentTest, MalformedAndMissingClipFilesAreReportedAndPlayGoesOn) {
 TEST_F(ClipContentTest, CheckClipReportsFileAndPlace) {
     Write("clips/Good.json", R"({"length": 1, "events": [{"time": 0.5, "operation": "Play"}],
         "curves": [{"property": "active", "keys": [[0, 1]]}]})");
-    Write("clips/Bad.json", R"({"lenght": 1, "events": [{"time": 0.5, "operation": "Explode"}, {"operation": "Play"}],
+    Write("clips/Bad.json", R"({"lenght": 1, "events": [{"time": 0.5, "operation": "Detonate"}, {"operation": "Play"}],
         "curves": [{"path": "A", "component": "Animation", "property": "speed", "keys": [[0, 1]]}]})");
     Write("clips/Garbled.json", "[1, 2");
     auto good = CheckClip(folder / "clips" / "Good.json");
@@ -172,7 +172,7 @@ TEST_F(ClipContentTest, CheckClipReportsFileAndPlace) {
     auto has = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
     EXPECT_TRUE(has("clips/Bad.json: lenght: unknown key of a clip (length, wrap, curves, events)"));
     EXPECT_TRUE(has("clips/Bad.json: events[1]: an event needs \"time\" and \"operation\""));
-    EXPECT_TRUE(has("clips/Bad.json: events: the event at 0.500000 s calls \"Explode\", which no component type has "
+    EXPECT_TRUE(has("clips/Bad.json: events: the event at 0.500000 s calls \"Detonate\", which no component type has "
                     "as an operation"));
     EXPECT_TRUE(has("clips/Bad.json: curves[0]: Animation has no animatable property \"speed\" (it has none)"));
     ASSERT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("clips/Garbled.json: not valid JSON", 0) == 0; }), 1);

@@ -1,0 +1,64 @@
+// The content check of enemies, run over objects as built: each broken setup names the file, the object and the
+// field.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/content/ContentLibrary.h"
+
+namespace game::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(EnemyContentCheckTest, EachBrokenEnemySetupIsNamedWithItsFileObjectAndField) {
+    const fs::path folder = fs::temp_directory_path() / ("quill_enemy_check_" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder / "scenes");
+    std::ofstream(folder / "scenes/Level.json") << R"({"objects": [
+        {"name": "Vacuum", "components": [{"type": "HitpointData"}]},
+        {"name": "Pot", "components": [{"type": "SplineFollower"}, {"type": "ChaserGeneric"}]},
+        {"name": "Mower", "components": [{"type": "ChaserGeneric"}]},
+        {"name": "Crash", "components": [{"type": "TriggerEvent"}]},
+        {"name": "Wheel", "components": [{"type": "SplineFollower"},
+                                         {"type": "ChaserGeneric", "crashTriggerEvent": "Crash"}]},
+        {"name": "Pan", "components": [{"type": "HitpointData", "m_hitpointData": [{"Speed": 2}]}]},
+        {"name": "Saw", "components": [{"type": "EnemySimpleAttack"}]},
+        {"name": "Hammer", "components": [{"type": "EnemySimpleAttack"}],
+         "children": [{"name": "Model", "components": [{"type": "GenericAnimationProxy"}]}]},
+        {"name": "Launcher", "components": [{"type": "ProjectileSpawner", "m_shootInterval": 0}]},
+        {"name": "Cannon", "components": [{"type": "ProjectileSpawner", "m_shootInterval": 1.5}]},
+        {"name": "Sprinkler", "components": [{"type": "Sprinkler"}]},
+        {"name": "Toaster", "components": [{"type": "ToasterRailsEnemy"}]}]})";
+    std::vector<std::string> errors;
+    {
+        quill::ContentLibrary library(folder);
+        for (const quill::ContentError& e : library.CheckAll()) errors.push_back(e.ToString());
+    }
+    fs::remove_all(folder);
+    const std::vector<std::string> expected = {
+        "scenes/Level.json: Vacuum: HitpointData.m_hitpointData: HitpointData needs at least one record (its first "
+        "stage cannot be shown)",
+        "scenes/Level.json: Pot: ChaserGeneric.crashTriggerEvent: ChaserGeneric needs a crashTriggerEvent (a "
+        "TriggerEvent fired when it crashes)",
+        "scenes/Level.json: Mower: ChaserGeneric.splineFollower: ChaserGeneric needs a SplineFollower on its object, "
+        "and there is none",
+        "scenes/Level.json: Saw: components: EnemySimpleAttack needs a GenericAnimationProxy among its children (its "
+        "attack keyframes raise the proxy's actions)",
+        "scenes/Level.json: Launcher: ProjectileSpawner.m_shootInterval: ProjectileSpawner needs a positive "
+        "m_shootInterval (otherwise it shoots every frame)",
+        "scenes/Level.json: Sprinkler: Sprinkler.m_LayerMask: Sprinkler needs a non-empty m_LayerMask (its jet hits "
+        "nothing)",
+        "scenes/Level.json: Toaster: components: ToasterRailsEnemy needs a GenericAnimationProxy among its children "
+        "(its clips' keyframes arm it and make it shoot)",
+    };
+    EXPECT_EQ(errors, expected);
+}
+
+}  // namespace
+}  // namespace game::test
