@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -147,6 +148,10 @@ int CheckContent(const RunOptions& options) {
     quill::Log::SetEcho(false);
     quill::ContentLibrary content(options.contentDir);
     std::vector<quill::ContentError> errors = content.CheckAll();
+    // The boot scene is where every run starts: a folder without it cannot be played at all.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(std::filesystem::path(options.contentDir) / "scenes" / "Init.json", ec))
+        errors.push_back({"scenes/Init.json", "", "", "the boot scene is missing (every run starts from it)"});
     quill::Log::SetEcho(echo);
     for (const quill::ContentError& e : errors) std::fprintf(stderr, "%s\n", e.ToString().c_str());
     if (!errors.empty()) {
