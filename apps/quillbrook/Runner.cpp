@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -24,6 +25,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/NativeAdHost.h"
+#include "engine/platform/Preferences.h"
 #include "engine/platform/UtcClock.h"
 #include "engine/ui/UI.h"
 
@@ -38,6 +40,9 @@ std::atomic<bool> g_interrupted{false};
 const BotSession* g_bot = nullptr;
 
 extern "C" void OnInterrupt(int) { g_interrupted = true; }
+
+// How long the end of a run waits for a busy store to take the writes queued for it.
+constexpr std::chrono::milliseconds kExitFlushWait{2000};
 
 void Say(const std::string& text) { std::fprintf(stderr, "quillbrook: %s\n", text.c_str()); }
 
@@ -143,6 +148,10 @@ int CheckContent(const RunOptions& options) {
     quill::Log::SetEcho(false);
     quill::ContentLibrary content(options.contentDir);
     std::vector<quill::ContentError> errors = content.CheckAll();
+    // The boot scene is where every run starts: a folder without it cannot be played at all.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(std::filesystem::path(options.contentDir) / "scenes" / "Init.json", ec))
+        errors.push_back({"scenes/Init.json", "", "", "the boot scene is missing (every run starts from it)"});
     quill::Log::SetEcho(echo);
     for (const quill::ContentError& e : errors) std::fprintf(stderr, "%s\n", e.ToString().c_str());
     if (!errors.empty()) {
@@ -231,6 +240,14 @@ int Run(const RunOptions& o) {
             quill::Trace::Emit("end", {{"frames", frames}});
             if (g_interrupted) Say("interrupted after " + std::to_string(frames) + " frames");
             if (bot) exitCode = bot->End();
+        }
+        // Writes a busy store did not take yet get a bounded last chance; what is still unsaved is said.
+        if (const auto store = quill::Preferences::SharedCurrent()) {
+            if (const size_t unsaved = store->Flush(kExitFlushWait); unsaved > 0) {
+                Say("progress not saved: " + std::to_string(unsaved) + " write(s) could not be saved to \"" +
+                    store->Path() + "\"" + (store->IsReadOnly() ? " (the store is read-only)" : " (the store is busy)"));
+                if (exitCode == 0) exitCode = 4;
+            }
         }
         // The window's renderer goes before the runtime it is plugged into.
         if (window) window->Detach();

@@ -8,6 +8,7 @@
 #include "engine/content/AssetRef.h"
 #include "engine/content/ContentLibrary.h"
 #include "engine/content/TypeRegistry.h"
+#include "engine/core/JsonLimits.h"
 #include "engine/core/Log.h"
 
 namespace quill {
@@ -329,6 +330,10 @@ std::shared_ptr<AnimationClip> AnimationClip::FromFile(const fs::path& path, std
         return nullptr;
     }
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!JsonDepthWithin(text, kContentJsonDepth)) {
+        errors.push_back({file, "", "", "nested deeper than " + std::to_string(kContentJsonDepth) + " levels"});
+        return nullptr;
+    }
     nlohmann::json root;
     try {
         root = nlohmann::json::parse(text);

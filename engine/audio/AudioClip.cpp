@@ -1,8 +1,10 @@
 #include "engine/audio/AudioClip.h"
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <utility>
+#include <vector>
 
 #include "engine/content/ContentLibrary.h"
 #include "engine/core/Log.h"
@@ -32,6 +34,33 @@ const bool kResolver = [] {
     });
     return true;
 }();
+
+// The content check decodes every sound of the folder, so that a damaged, truncated or absurd WAV is an error
+// naming its file before any run rather than a silence found at load.
+std::vector<ContentError> CheckSounds(const std::filesystem::path& folder) {
+    std::vector<ContentError> errors;
+    std::error_code ec;
+    const std::filesystem::path sounds = folder / "sounds";
+    if (!std::filesystem::is_directory(sounds, ec)) return errors;
+    std::vector<std::filesystem::path> files;
+    for (auto it = std::filesystem::directory_iterator(sounds, ec); !ec && it != std::filesystem::directory_iterator();
+         it.increment(ec))
+        if (it->path().extension() == ".wav") files.push_back(it->path());
+    std::sort(files.begin(), files.end());
+    for (const std::filesystem::path& file : files) {
+        const std::string shown = "sounds/" + file.filename().string();
+        if (!std::filesystem::is_regular_file(file, ec)) {
+            errors.push_back({shown, "", "", "not a regular file"});
+            continue;
+        }
+        std::string error;
+        if (AudioClip::DecodeFile(file, file.stem().string(), error)) continue;
+        const std::string prefix = file.string() + ": ";
+        errors.push_back({shown, "", "", error.rfind(prefix, 0) == 0 ? error.substr(prefix.size()) : error});
+    }
+    return errors;
+}
+const bool kSoundCheck = ContentLibrary::AddFolderCheck(&CheckSounds);
 
 struct CacheKey {
     const ContentLibrary* library;

@@ -7,6 +7,7 @@
 
 #include "engine/content/ContentPlan.h"
 #include "engine/content/TypeRegistry.h"
+#include "engine/core/JsonLimits.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/RunWide.h"
@@ -64,12 +65,25 @@ std::string CleanJsonError(const std::string& what) {
 std::shared_ptr<detail::ContentDocument> ParseFile(const fs::path& path, std::string file) {
     auto doc = std::make_shared<detail::ContentDocument>();
     doc->file = std::move(file);
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) {
+        doc->error = "not a regular file";
+        return doc;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         doc->error = "the file couldn't be read";
         return doc;
     }
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        doc->error = "the file couldn't be read";
+        return doc;
+    }
+    if (!JsonDepthWithin(text, kContentJsonDepth)) {
+        doc->error = "nested deeper than " + std::to_string(kContentJsonDepth) + " levels";
+        return doc;
+    }
     try {
         doc->root = nlohmann::json::parse(text);
     } catch (const nlohmann::json::exception& e) {

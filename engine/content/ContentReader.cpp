@@ -7,6 +7,7 @@
 
 #include "engine/content/ContentLibrary.h"
 #include "engine/content/TypeRegistry.h"
+#include "engine/core/JsonLimits.h"
 #include "engine/core/Runtime.h"
 
 namespace quill {
@@ -20,11 +21,7 @@ std::string ReadableTypeName(const std::type_info& type) {
     return status == 0 && name ? std::string(name.get()) : std::string(type.name());
 }
 
-std::string ShortJson(const nlohmann::json& value) {
-    std::string s = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    if (s.size() > 60) s = s.substr(0, 57) + "...";
-    return s;
-}
+std::string ShortJson(const nlohmann::json& value) { return JsonPrefix(value, 60); }
 
 std::string Quoted(std::string_view text) {
     std::string s;

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonLimits.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
@@ -20,9 +21,12 @@ namespace {
 using nlohmann::json;
 
 constexpr double kTimeTolerance = 1e-6;
+// How deep a script line may nest ("native" carries a message object of its own).
+constexpr int kScriptJsonDepth = 32;
 
 // Reads one script line into `out`; on failure returns the reason.
 std::optional<std::string> ParseLine(const std::string& text, InputScript::Line& out) {
+    if (!JsonDepthWithin(text, kScriptJsonDepth)) return "nested deeper than " + std::to_string(kScriptJsonDepth) + " levels";
     json j = json::parse(text, nullptr, /*allow_exceptions=*/false);
     if (j.is_discarded()) return "not valid JSON";
     if (!j.is_object()) return "expected a JSON object";

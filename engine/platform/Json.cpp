@@ -2,33 +2,10 @@
 
 #include <charconv>
 
+#include "engine/core/JsonLimits.h"
+
 namespace quill::Json {
 
-namespace {
-
-// Refuses text nested deeper than `maxDepth` before the parser sees it (brackets inside strings skipped).
-bool DepthWithin(std::string_view text, int maxDepth) {
-    int depth = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (char c : text) {
-        if (inString) {
-            if (escaped) escaped = false;
-            else if (c == '\\') escaped = true;
-            else if (c == '"') inString = false;
-            continue;
-        }
-        if (c == '"') inString = true;
-        else if (c == '[' || c == '{') {
-            if (++depth > maxDepth) return false;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return true;
-}
-
-}  // namespace
 
 JsonParseResult Parse(std::string_view text, size_t maxBytes, int maxDepth) {
     JsonParseResult r;
@@ -36,7 +13,7 @@ JsonParseResult Parse(std::string_view text, size_t maxBytes, int maxDepth) {
         r.error = "text of " + std::to_string(text.size()) + " bytes is over the limit of " + std::to_string(maxBytes);
         return r;
     }
-    if (!DepthWithin(text, maxDepth)) {
+    if (!JsonDepthWithin(text, maxDepth)) {
         r.error = "nested deeper than " + std::to_string(maxDepth) + " levels";
         return r;
     }

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cfloat>
 #include <chrono>
 #include <cmath>
@@ -10,6 +12,7 @@
 #include <filesystem>
 #include <limits>
 #include <system_error>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -25,7 +28,10 @@ namespace fs = std::filesystem;
 // Marks a database as one of ours ("QBPF"); a database without it (and with tables) is someone else's.
 constexpr int kApplicationId = 0x51425046;
 constexpr int kSchemaVersion = 1;
-constexpr int kBusyTimeoutMs = 5000;
+// How long a call may wait for another process's write lock before its write is queued instead.
+constexpr int kCallBusyMs = 2;
+// How often the writer thread retries a queue that a busy store did not take.
+constexpr std::chrono::milliseconds kRetryInterval{50};
 
 std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
@@ -43,6 +49,12 @@ bool IsTransient(int rc) {
         case SQLITE_INTERRUPT: return true;
         default: return false;
     }
+}
+
+// Failures that say the file's bytes are not a store of ours: only such a file is moved aside.
+bool IsDamage(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
 }
 
 // A prepared statement that finalizes itself.
@@ -114,10 +126,11 @@ std::string CheckResult(const std::vector<std::string>& rows) {
 struct OpenFailure {
     std::string reason;
     bool transient = false;
+    bool damaged = false;  // the file is not an intact store of ours
 };
 
-// Makes sure `db` holds our schema: creates it in an empty database, verifies it otherwise.
-bool EnsureSchema(sqlite3* db, OpenFailure& failure) {
+// Makes sure `db` holds our schema: creates it in an empty database (when `create`), verifies it otherwise.
+bool EnsureSchema(sqlite3* db, bool create, OpenFailure& failure) {
     long long appId = 0;
     long long version = 0;
     long long objects = 0;
@@ -125,7 +138,11 @@ bool EnsureSchema(sqlite3* db, OpenFailure& failure) {
     if (rc == SQLITE_OK) rc = QueryInt(db, "PRAGMA user_version", version);
     if (rc == SQLITE_OK) rc = QueryInt(db, "SELECT count(*) FROM sqlite_schema", objects);
     if (rc != SQLITE_OK) {
-        failure = {"cannot read the schema: " + ErrorText(db, rc), IsTransient(rc)};
+        failure = {"cannot read the schema: " + ErrorText(db, rc), IsTransient(rc), IsDamage(rc)};
+        return false;
+    }
+    if (appId == 0 && objects == 0 && !create) {
+        failure.reason = "the store is empty and cannot be written";
         return false;
     }
     if (appId == 0 && objects == 0) {
@@ -148,17 +165,19 @@ bool EnsureSchema(sqlite3* db, OpenFailure& failure) {
     if (appId != kApplicationId) {
         failure.reason = "not a preferences store (application id " + std::to_string(appId) + ", " +
                          std::to_string(objects) + " schema objects)";
+        failure.damaged = true;
         return false;
     }
     if (version != kSchemaVersion) {
         failure.reason = "unknown schema version " + std::to_string(version);
+        failure.damaged = true;
         return false;
     }
     // The table must have exactly the columns key (the primary key), type and value.
     sqlite3_stmt* stmt = nullptr;
     rc = sqlite3_prepare_v2(db, "SELECT name, pk FROM pragma_table_info('prefs') ORDER BY cid", -1, &stmt, nullptr);
     if (rc != SQLITE_OK) {
-        failure = {"cannot read the table layout: " + ErrorText(db, rc), IsTransient(rc)};
+        failure = {"cannot read the table layout: " + ErrorText(db, rc), IsTransient(rc), IsDamage(rc)};
         return false;
     }
     std::string layout;
@@ -171,38 +190,42 @@ bool EnsureSchema(sqlite3* db, OpenFailure& failure) {
     sqlite3_finalize(stmt);
     if (layout != "key*,type,value") {
         failure.reason = "wrong schema (table prefs has columns '" + layout + "')";
+        failure.damaged = true;
         return false;
     }
     return true;
 }
 
-// Opens and checks the database file at `file`; on failure closes it and says why.
-sqlite3* TryOpen(const std::string& file, OpenFailure& failure) {
+// Opens and checks the database file at `file` (a "file:" URI when `flags` say so); on failure closes it and
+// says why. A read-only open only reads: no schema is created and the journal is left as it is.
+sqlite3* TryOpen(const std::string& file, int flags, OpenFailure& failure) {
+    const bool readOnly = (flags & SQLITE_OPEN_READONLY) != 0;
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                             nullptr);
-    auto fail = [&](std::string reason, int code) -> sqlite3* {
-        failure = {std::move(reason), IsTransient(code)};
+    int rc = sqlite3_open_v2(file.c_str(), &db, flags | SQLITE_OPEN_FULLMUTEX, nullptr);
+    auto fail = [&](std::string reason, int code, bool damaged) -> sqlite3* {
+        failure = {std::move(reason), IsTransient(code), damaged};
         sqlite3_close_v2(db);
         return nullptr;
     };
-    if (rc != SQLITE_OK) return fail("cannot open: " + ErrorText(db, rc), rc);
+    if (rc != SQLITE_OK) return fail("cannot open: " + ErrorText(db, rc), rc, IsDamage(rc));
     sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
-    if (sqlite3_db_readonly(db, "main") == 1) return fail("the file is read-only", SQLITE_READONLY);
+    sqlite3_busy_timeout(db, kCallBusyMs);
+    if (!readOnly && sqlite3_db_readonly(db, "main") == 1) return fail("the file is read-only", SQLITE_READONLY, false);
 
     std::vector<std::string> rows;
     rc = QueryTexts(db, "PRAGMA quick_check", rows);
-    if (rc != SQLITE_OK) return fail(ErrorText(db, rc), rc);
-    if (std::string problem = CheckResult(rows); !problem.empty()) return fail("quick check failed: " + problem, 0);
-    if (!EnsureSchema(db, failure)) {
+    if (rc != SQLITE_OK) return fail(ErrorText(db, rc), rc, IsDamage(rc));
+    if (std::string problem = CheckResult(rows); !problem.empty())
+        return fail("quick check failed: " + problem, 0, true);
+    if (!EnsureSchema(db, !readOnly, failure)) {
         sqlite3_close_v2(db);
         return nullptr;
     }
+    if (readOnly) return db;
 
     rows.clear();
     rc = QueryTexts(db, "PRAGMA journal_mode = WAL", rows);
-    if (rc != SQLITE_OK) return fail("cannot switch to the WAL journal: " + ErrorText(db, rc), rc);
+    if (rc != SQLITE_OK) return fail("cannot switch to the WAL journal: " + ErrorText(db, rc), rc, IsDamage(rc));
     const bool wal = !rows.empty() && rows.front() == "wal";
     if (!wal && file != ":memory:") {
         // Some file systems cannot hold the WAL index; a rollback journal synced on every commit is just as safe.
@@ -210,8 +233,38 @@ sqlite3* TryOpen(const std::string& file, OpenFailure& failure) {
     }
     rc = sqlite3_exec(db, wal ? "PRAGMA synchronous = NORMAL" : "PRAGMA synchronous = FULL", nullptr, nullptr,
                       nullptr);
-    if (rc != SQLITE_OK) return fail("cannot set synchronous mode: " + ErrorText(db, rc), rc);
+    if (rc != SQLITE_OK) return fail("cannot set synchronous mode: " + ErrorText(db, rc), rc, IsDamage(rc));
     return db;
+}
+
+constexpr int kReadWrite = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+
+// `file` (absolute) as a "file:" URI, every byte but unreserved ones and '/' percent-encoded.
+std::string FileUri(const std::string& file, const char* query) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (unsigned char c : file) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+            uri += static_cast<char>(c);
+        } else {
+            uri += '%';
+            uri += kHex[c >> 4];
+            uri += kHex[c & 15];
+        }
+    }
+    return uri + "?" + query;
+}
+
+// Opens an existing store that cannot be written, to read its values. A WAL store in a folder that cannot hold
+// its index files is read as immutable (no other process can be writing to a file nobody can write).
+sqlite3* TryOpenReadOnly(const std::string& file, OpenFailure& failure) {
+    if (sqlite3* db = TryOpen(file, SQLITE_OPEN_READONLY, failure)) return db;
+    if (failure.damaged || failure.transient) return nullptr;
+    OpenFailure immutable;
+    if (sqlite3* db = TryOpen(FileUri(file, "immutable=1"), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, immutable))
+        return db;
+    if (immutable.damaged) failure = immutable;
+    return nullptr;
 }
 
 // A compact UTC stamp of the real time for file names: 20261223T080503Z.
@@ -288,13 +341,23 @@ Preferences::Preferences(sqlite3* db, std::string path, bool persistent)
 }
 
 Preferences::~Preferences() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopWriter = true;
+    }
+    m_wake.notify_all();
+    if (m_writer.joinable()) m_writer.join();
+    if (!m_readOnly && m_statements && (!m_queue.empty() || m_queuedClear)) CommitQueue();
+    if (!m_readOnly && (!m_queue.empty() || m_queuedClear))
+        Log::Error("Preferences: " + std::to_string(m_queue.size() + (m_queuedClear ? 1 : 0)) +
+                   " writes could not be saved to " + Quoted(m_path) + " (the store is busy)");
     m_statements.reset();  // statements are finalized before the connection closes
     if (m_db != nullptr) sqlite3_close_v2(m_db);
 }
 
 std::unique_ptr<Preferences> Preferences::OpenInMemory() {
     OpenFailure failure;
-    sqlite3* db = TryOpen(":memory:", failure);
+    sqlite3* db = TryOpen(":memory:", kReadWrite, failure);
     if (db == nullptr) Log::Error("Preferences: cannot create a store in memory: " + failure.reason);
     return std::unique_ptr<Preferences>(new Preferences(db, ":memory:", false));
 }
@@ -320,11 +383,28 @@ std::unique_ptr<Preferences> Preferences::Open(const std::string& path) {
     }
 
     OpenFailure failure;
-    if (sqlite3* db = TryOpen(file, failure)) return std::unique_ptr<Preferences>(new Preferences(db, path, true));
+    if (sqlite3* db = TryOpen(file, kReadWrite, failure))
+        return std::unique_ptr<Preferences>(new Preferences(db, path, true));
 
     if (failure.transient) return inMemory("cannot open " + Quoted(path) + " now (" + failure.reason + ")");
     if (!fs::exists(fs::symlink_status(file, ec)))
         return inMemory("cannot create " + Quoted(path) + ": " + failure.reason);
+
+    if (!failure.damaged) {
+        // The file may be intact but not writable: read it, keep it where it is, and say that nothing is saved.
+        OpenFailure readOnly;
+        if (sqlite3* db = TryOpenReadOnly(file, readOnly)) {
+            Log::Error("Preferences: progress cannot be saved: " + Quoted(path) + " is read-only (" +
+                       failure.reason + "); changes are kept for this session only");
+            auto store = std::unique_ptr<Preferences>(new Preferences(db, path, true));
+            store->m_readOnly = true;
+            return store;
+        }
+        if (!readOnly.damaged)
+            return inMemory("cannot open " + Quoted(path) + " (" + failure.reason + "; reading it: " +
+                            readOnly.reason + ")");
+        failure = readOnly;
+    }
 
     std::string moveError;
     const std::string aside = MoveAside(file, moveError);
@@ -334,7 +414,7 @@ std::unique_ptr<Preferences> Preferences::Open(const std::string& path) {
                Quoted(aside) + " and started a fresh store");
 
     OpenFailure fresh;
-    if (sqlite3* db = TryOpen(file, fresh)) return std::unique_ptr<Preferences>(new Preferences(db, path, true));
+    if (sqlite3* db = TryOpen(file, kReadWrite, fresh)) return std::unique_ptr<Preferences>(new Preferences(db, path, true));
     return inMemory("cannot start a fresh store at " + Quoted(path) + ": " + fresh.reason);
 }
 
@@ -343,9 +423,24 @@ void Preferences::LogFailure(std::string_view what, std::string_view key) const 
                sqlite3_errmsg(m_db));
 }
 
-template <typename Read>
-bool Preferences::ReadValue(std::string_view key, ValueType type, Read&& read) const {
+Preferences::QueuedState Preferences::FindQueued(std::string_view key, const Queued*& value) const {
+    if (const auto it = m_queue.find(key); it != m_queue.end()) {
+        if (!it->second) return QueuedState::Deleted;
+        value = &*it->second;
+        return QueuedState::Value;
+    }
+    return m_queuedClear ? QueuedState::Deleted : QueuedState::Absent;
+}
+
+template <typename ReadQueued, typename Read>
+bool Preferences::ReadValue(std::string_view key, ValueType type, ReadQueued&& readQueued, Read&& read) const {
     std::lock_guard lock(m_mutex);
+    const Queued* queued = nullptr;
+    switch (FindQueued(key, queued)) {
+        case QueuedState::Deleted: return false;
+        case QueuedState::Value: return queued->type == type && readQueued(queued->value);
+        case QueuedState::Absent: break;
+    }
     if (!m_statements) return false;
     sqlite3_stmt* stmt = m_statements->get.Get();
     StatementUse use(stmt);
@@ -374,80 +469,172 @@ bool Preferences::ReadValue(std::string_view key, ValueType type, Read&& read) c
     return true;
 }
 
-template <typename Bind>
-void Preferences::WriteValue(std::string_view key, ValueType type, Bind&& bind) {
+int Preferences::StepWrite(std::string_view key, const std::optional<Queued>& value) {
+    sqlite3_stmt* stmt = value ? m_statements->set.Get() : m_statements->remove.Get();
+    StatementUse use(stmt);
+    int rc = BindKey(stmt, key);
+    if (rc == SQLITE_OK && value) {
+        rc = sqlite3_bind_int(stmt, 2, static_cast<int>(value->type));
+        if (rc == SQLITE_OK) {
+            rc = std::visit(
+                [&](const auto& v) {
+                    using V = std::decay_t<decltype(v)>;
+                    if constexpr (std::is_same_v<V, int>) return sqlite3_bind_int(stmt, 3, v);
+                    else if constexpr (std::is_same_v<V, float>)
+                        return sqlite3_bind_double(stmt, 3, static_cast<double>(v));
+                    else
+                        return sqlite3_bind_text64(stmt, 3, v.data(), v.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+                },
+                value->value);
+        }
+    }
+    if (rc != SQLITE_OK) return rc;
+    rc = sqlite3_step(stmt);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+int Preferences::CommitQueue() {
+    if (m_queue.empty() && !m_queuedClear) return SQLITE_OK;
+    int rc = sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    if (m_queuedClear) {
+        sqlite3_stmt* stmt = m_statements->removeAll.Get();
+        StatementUse use(stmt);
+        rc = sqlite3_step(stmt) == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(m_db);
+    }
+    for (auto it = m_queue.begin(); rc == SQLITE_OK && it != m_queue.end(); ++it) rc = StepWrite(it->first, it->second);
+    if (rc == SQLITE_OK) rc = sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return rc;
+    }
+    m_queue.clear();
+    m_queuedClear = false;
+    return SQLITE_OK;
+}
+
+void Preferences::StartWriter() {
+    if (m_writer.joinable()) {
+        m_wake.notify_one();
+        return;
+    }
+    m_writer = std::thread([this] { WriterLoop(); });
+}
+
+void Preferences::WriterLoop() {
+    std::unique_lock lock(m_mutex);
+    while (!m_stopWriter) {
+        if (!m_queue.empty() || m_queuedClear) {
+            const int rc = CommitQueue();
+            if (rc == SQLITE_OK) {
+                if (m_lastQueueError != 0) Log::Info("Preferences: the queued writes are saved in " + Quoted(m_path));
+                m_lastQueueError = 0;
+            } else if (rc != m_lastQueueError) {
+                m_lastQueueError = rc;
+                if (!IsTransient(rc))
+                    Log::Error("Preferences: cannot save the queued writes in " + Quoted(m_path) + ": " +
+                               ErrorText(m_db, rc) + "; retrying");
+            }
+        }
+        const bool idle = m_queue.empty() && !m_queuedClear;
+        if (idle)
+            m_wake.wait(lock);
+        else
+            m_wake.wait_for(lock, kRetryInterval);
+    }
+}
+
+template <typename Enqueue, typename Step, typename Fail>
+void Preferences::WriteOrQueue(Enqueue&& enqueue, Step&& step, Fail&& fail) {
     std::lock_guard lock(m_mutex);
     if (!m_statements) return;
-    sqlite3_stmt* stmt = m_statements->set.Get();
-    StatementUse use(stmt);
-    if (BindKey(stmt, key) != SQLITE_OK || sqlite3_bind_int(stmt, 2, static_cast<int>(type)) != SQLITE_OK ||
-        bind(stmt) != SQLITE_OK || sqlite3_step(stmt) != SQLITE_DONE) {
-        LogFailure("write", key);
+    if (m_readOnly) return enqueue();  // said once, at open
+    if (!m_queue.empty() || m_queuedClear) {
+        enqueue();
+        return StartWriter();
     }
+    const int rc = step();
+    if (rc == SQLITE_OK) return;
+    if (!IsTransient(rc)) return fail();
+    Log::Warning("Preferences: " + Quoted(m_path) + " is busy (" + ErrorText(m_db, rc) +
+                 "); queuing writes until it can be saved");
+    m_lastQueueError = rc;
+    enqueue();
+    StartWriter();
+}
+
+void Preferences::Write(std::string_view key, std::optional<Queued> value) {
+    WriteOrQueue([&] { m_queue.insert_or_assign(std::string(key), value); }, [&] { return StepWrite(key, value); },
+                 [&] { LogFailure(value ? "write" : "delete", key); });
 }
 
 int Preferences::GetInt(std::string_view key, int defaultValue) const {
     int result = defaultValue;
-    ReadValue(key, ValueType::Int, [&](sqlite3_stmt* stmt) {
-        if (sqlite3_column_type(stmt, 1) != SQLITE_INTEGER) return false;
-        const sqlite3_int64 value = sqlite3_column_int64(stmt, 1);
-        if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) return false;
-        result = static_cast<int>(value);
-        return true;
-    });
+    ReadValue(
+        key, ValueType::Int, [&](const auto& v) { return result = std::get<int>(v), true; },
+        [&](sqlite3_stmt* stmt) {
+            if (sqlite3_column_type(stmt, 1) != SQLITE_INTEGER) return false;
+            const sqlite3_int64 value = sqlite3_column_int64(stmt, 1);
+            if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) return false;
+            result = static_cast<int>(value);
+            return true;
+        });
     return result;
 }
 
-void Preferences::SetInt(std::string_view key, int value) {
-    WriteValue(key, ValueType::Int, [&](sqlite3_stmt* stmt) { return sqlite3_bind_int(stmt, 3, value); });
-}
+void Preferences::SetInt(std::string_view key, int value) { Write(key, Queued{ValueType::Int, value}); }
 
 float Preferences::GetFloat(std::string_view key, float defaultValue) const {
     float result = defaultValue;
-    ReadValue(key, ValueType::Float, [&](sqlite3_stmt* stmt) {
-        switch (sqlite3_column_type(stmt, 1)) {
-            case SQLITE_NULL:  // SQLite keeps a NaN as NULL
-                result = std::numeric_limits<float>::quiet_NaN();
-                return true;
-            case SQLITE_FLOAT: {
-                const double value = sqlite3_column_double(stmt, 1);
-                if (std::isfinite(value) && std::fabs(value) > FLT_MAX) return false;
-                result = static_cast<float>(value);
-                return true;
+    ReadValue(
+        key, ValueType::Float, [&](const auto& v) { return result = std::get<float>(v), true; },
+        [&](sqlite3_stmt* stmt) {
+            switch (sqlite3_column_type(stmt, 1)) {
+                case SQLITE_NULL:  // SQLite keeps a NaN as NULL
+                    result = std::numeric_limits<float>::quiet_NaN();
+                    return true;
+                case SQLITE_FLOAT: {
+                    const double value = sqlite3_column_double(stmt, 1);
+                    if (std::isfinite(value) && std::fabs(value) > FLT_MAX) return false;
+                    result = static_cast<float>(value);
+                    return true;
+                }
+                default: return false;
             }
-            default: return false;
-        }
-    });
+        });
     return result;
 }
 
-void Preferences::SetFloat(std::string_view key, float value) {
-    WriteValue(key, ValueType::Float,
-               [&](sqlite3_stmt* stmt) { return sqlite3_bind_double(stmt, 3, static_cast<double>(value)); });
-}
+void Preferences::SetFloat(std::string_view key, float value) { Write(key, Queued{ValueType::Float, value}); }
 
 std::string Preferences::GetString(std::string_view key, std::string defaultValue) const {
     std::string result = std::move(defaultValue);
-    ReadValue(key, ValueType::String, [&](sqlite3_stmt* stmt) {
-        const int columnType = sqlite3_column_type(stmt, 1);
-        if (columnType != SQLITE_TEXT && columnType != SQLITE_BLOB) return false;
-        const void* data = columnType == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(stmt, 1))
-                                                     : sqlite3_column_blob(stmt, 1);
-        const int size = sqlite3_column_bytes(stmt, 1);
-        result.assign(data != nullptr ? static_cast<const char*>(data) : "", data != nullptr ? size : 0);
-        return true;
-    });
+    ReadValue(
+        key, ValueType::String, [&](const auto& v) { return result = std::get<std::string>(v), true; },
+        [&](sqlite3_stmt* stmt) {
+            const int columnType = sqlite3_column_type(stmt, 1);
+            if (columnType != SQLITE_TEXT && columnType != SQLITE_BLOB) return false;
+            const void* data = columnType == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(stmt, 1))
+                                                         : sqlite3_column_blob(stmt, 1);
+            const int size = sqlite3_column_bytes(stmt, 1);
+            result.assign(data != nullptr ? static_cast<const char*>(data) : "", data != nullptr ? size : 0);
+            return true;
+        });
     return result;
 }
 
 void Preferences::SetString(std::string_view key, std::string_view value) {
-    WriteValue(key, ValueType::String, [&](sqlite3_stmt* stmt) {
-        return sqlite3_bind_text64(stmt, 3, value.data(), value.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
-    });
+    Write(key, Queued{ValueType::String, std::string(value)});
 }
 
 bool Preferences::HasKey(std::string_view key) const {
     std::lock_guard lock(m_mutex);
+    const Queued* queued = nullptr;
+    switch (FindQueued(key, queued)) {
+        case QueuedState::Deleted: return false;
+        case QueuedState::Value: return true;
+        case QueuedState::Absent: break;
+    }
     if (!m_statements) return false;
     sqlite3_stmt* stmt = m_statements->has.Get();
     StatementUse use(stmt);
@@ -460,21 +647,37 @@ bool Preferences::HasKey(std::string_view key) const {
     return rc == SQLITE_ROW;
 }
 
-void Preferences::DeleteKey(std::string_view key) {
-    std::lock_guard lock(m_mutex);
-    if (!m_statements) return;
-    sqlite3_stmt* stmt = m_statements->remove.Get();
-    StatementUse use(stmt);
-    if (BindKey(stmt, key) != SQLITE_OK || sqlite3_step(stmt) != SQLITE_DONE) LogFailure("delete", key);
-}
+void Preferences::DeleteKey(std::string_view key) { Write(key, std::nullopt); }
 
 void Preferences::DeleteAll() {
+    WriteOrQueue(
+        [&] {
+            m_queue.clear();
+            m_queuedClear = true;
+        },
+        [&] {
+            sqlite3_stmt* stmt = m_statements->removeAll.Get();
+            StatementUse use(stmt);
+            const int rc = sqlite3_step(stmt);
+            return rc == SQLITE_DONE ? SQLITE_OK : rc;
+        },
+        [&] { Log::Error("Preferences: cannot delete all keys in " + Quoted(m_path) + ": " + sqlite3_errmsg(m_db)); });
+}
+
+size_t Preferences::PendingWrites() const {
     std::lock_guard lock(m_mutex);
-    if (!m_statements) return;
-    sqlite3_stmt* stmt = m_statements->removeAll.Get();
-    StatementUse use(stmt);
-    if (sqlite3_step(stmt) != SQLITE_DONE)
-        Log::Error("Preferences: cannot delete all keys in " + Quoted(m_path) + ": " + sqlite3_errmsg(m_db));
+    return m_queue.size() + (m_queuedClear ? 1 : 0);
+}
+
+size_t Preferences::Flush(std::chrono::milliseconds limit) {
+    std::lock_guard lock(m_mutex);
+    if (!m_readOnly && m_statements && (!m_queue.empty() || m_queuedClear)) {
+        const auto ms = std::clamp<long long>(limit.count(), 0, std::numeric_limits<int>::max());
+        sqlite3_busy_timeout(m_db, static_cast<int>(ms));
+        CommitQueue();
+        sqlite3_busy_timeout(m_db, kCallBusyMs);
+    }
+    return m_queue.size() + (m_queuedClear ? 1 : 0);
 }
 
 bool Preferences::CheckIntegrity() const {

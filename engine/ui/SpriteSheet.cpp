@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/content/ContentLibrary.h"
+#include "engine/core/JsonLimits.h"
 #include "engine/core/Log.h"
 
 namespace quill {
@@ -76,7 +77,12 @@ std::shared_ptr<const SpriteSheet> SpriteSheet::Read(const fs::path& contentFold
         std::ifstream in(jsonPath);
         std::stringstream text;
         text << in.rdbuf();
-        json doc = json::parse(text.str(), nullptr, false);
+        const std::string body = text.str();
+        if (!JsonDepthWithin(body, kContentJsonDepth)) {
+            fail({}, "nested deeper than " + std::to_string(kContentJsonDepth) + " levels");
+            return nullptr;
+        }
+        json doc = json::parse(body, nullptr, false);
         if (doc.is_discarded() || !doc.is_object()) {
             fail({}, "not a JSON object");
             return nullptr;
@@ -95,7 +101,7 @@ std::shared_ptr<const SpriteSheet> SpriteSheet::Read(const fs::path& contentFold
             if (ReadVec(doc["size"], 2, v) && v[0] > 0 && v[1] > 0)
                 size = Vec2(v[0], v[1]);
             else
-                fail("size", "expected [width, height] in pixels, both above 0, got " + doc["size"].dump());
+                fail("size", "expected [width, height] in pixels, both above 0, got " + JsonPrefix(doc["size"]));
         }
         if (!doc.contains("sprites") || !doc["sprites"].is_array()) {
             fail("sprites", "expected a list of sprites [{\"name\": .., \"rect\": [x, y, width, height]}, ...]");
@@ -106,7 +112,7 @@ std::shared_ptr<const SpriteSheet> SpriteSheet::Read(const fs::path& contentFold
             const json& e = list[i];
             std::string where = "sprites[" + std::to_string(i) + "]";
             if (!e.is_object()) {
-                fail(where, "expected an object {\"name\": .., \"rect\": [x, y, width, height]}, got " + e.dump());
+                fail(where, "expected an object {\"name\": .., \"rect\": [x, y, width, height]}, got " + JsonPrefix(e));
                 continue;
             }
             if (!e.contains("name") || !e["name"].is_string() || e["name"].get<std::string>().empty() ||
@@ -124,17 +130,17 @@ std::shared_ptr<const SpriteSheet> SpriteSheet::Read(const fs::path& contentFold
             }
             if (!e.contains("rect") || !ReadVec(e["rect"], 4, v) || v[0] < 0 || v[1] < 0 || v[2] <= 0 || v[3] <= 0) {
                 fail(where + ".rect", "expected [x, y, width, height] in pixels (x, y from 0; width and height above 0), got " +
-                                          (e.contains("rect") ? e["rect"].dump() : std::string("nothing")));
+                                          (e.contains("rect") ? JsonPrefix(e["rect"]) : std::string("nothing")));
                 continue;
             }
             s.rect = Rect::FromMinSize({v[0], v[1]}, {v[2], v[3]});
             if (size && (s.rect.max.x > size->x || s.rect.max.y > size->y)) {
-                fail(where + ".rect", "the rectangle " + e["rect"].dump() + " goes beyond the sheet's size " + doc["size"].dump());
+                fail(where + ".rect", "the rectangle " + JsonPrefix(e["rect"]) + " goes beyond the sheet's size " + JsonPrefix(doc["size"]));
                 continue;
             }
             if (e.contains("pivot")) {
                 if (!ReadVec(e["pivot"], 2, v)) {
-                    fail(where + ".pivot", "expected [x, y] (0 to 1 within the rectangle), got " + e["pivot"].dump());
+                    fail(where + ".pivot", "expected [x, y] (0 to 1 within the rectangle), got " + JsonPrefix(e["pivot"]));
                     continue;
                 }
                 s.pivot = {v[0], v[1]};

@@ -1,5 +1,6 @@
 // The shipped game boots: "Init" to "MainMenu" with the boot log line, and progress kept across launches.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "RunQuillbrook.h"
 #include "engine/core/Log.h"
@@ -41,6 +42,26 @@ TEST(BootTest, ASecondLaunchKeepsWhatTheFirstWrote) {
     auto store = quill::Preferences::Open(prefs);
     EXPECT_EQ(store->GetInt("SCAmount"), 321);
     EXPECT_EQ(store->GetInt("IsFirstLaunchEver", 1), 0);
+}
+
+TEST(BootTest, ALaunchOnALockedStoreRunsOnAndSaysWhatItCouldNotSave) {
+    TempDir dir;
+    const std::string prefs = dir / "prefs.db";
+    quill::Log::SetEcho(false);
+    quill::Preferences::Open(prefs);  // an empty store of ours
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(prefs.c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    RunResult r = RunQuillbrook({"--headless", "--seconds", "1", "--trace", "-", "--prefs", prefs});
+    sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+    EXPECT_EQ(r.exitCode, 4) << r.err;
+    EXPECT_NE(r.err.find("progress not saved"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(prefs), std::string::npos) << r.err;
+    std::vector<std::string> scenes;
+    for (const auto& line : r.Trace())
+        if (line["event"] == "scene") scenes.push_back(line["name"]);
+    EXPECT_EQ(scenes, (std::vector<std::string>{"Init", "MainMenu"})) << "the boot read back its queued writes";
 }
 
 }  // namespace

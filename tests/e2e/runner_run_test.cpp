@@ -2,6 +2,8 @@
 // applied at the right frames, the UTC clock and app notifications, content checks, and the default data folder.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "RunQuillbrook.h"
 
 namespace quill::e2e {
@@ -114,6 +116,7 @@ TEST_F(RunnerRunTest, BootSceneMissingIsAContentError) {
 }
 
 TEST_F(RunnerRunTest, CheckContentPassesGoodContentAndReportsEveryErrorOfBadContent) {
+    WriteScene(content, "Init", R"([{"name": "Boot"}])");
     RunResult good = RunQuillbrook({"--check-content", "--content", content.string()});
     EXPECT_EQ(good.exitCode, 0) << good.err;
 
@@ -123,6 +126,43 @@ TEST_F(RunnerRunTest, CheckContentPassesGoodContentAndReportsEveryErrorOfBadCont
     EXPECT_EQ(bad.exitCode, 3);
     EXPECT_NE(bad.err.find("Broken.json"), std::string::npos) << bad.err;
     EXPECT_NE(bad.err.find("Prop.json"), std::string::npos) << bad.err;
+}
+
+// What would only fail in a run is found by the check: each case one error naming its file, exit 3, no crash.
+TEST_F(RunnerRunTest, CheckContentFindsWhatARunWouldMeet) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> damage;
+        const char* error;  // a line of the report
+    };
+    const Case cases[] = {
+        {"NoBootScene", [](const fs::path& c) { fs::remove(c / "scenes" / "Init.json"); },
+         "scenes/Init.json: the boot scene is missing"},
+        {"GarbageSound", [](const fs::path& c) { WriteFile(c / "sounds" / "Boom.wav", "not a sound at all"); },
+         "sounds/Boom.wav: "},
+        {"TruncatedSound",
+         [](const fs::path& c) { WriteFile(c / "sounds" / "Cut.wav", std::string("RIFF\x24\x08\0\0WAVEfmt ", 16)); },
+         "sounds/Cut.wav: "},
+        {"FolderForASound", [](const fs::path& c) { fs::create_directories(c / "sounds" / "Dir.wav"); },
+         "sounds/Dir.wav: not a regular file"},
+        {"FolderForLayers", [](const fs::path& c) { fs::create_directories(c / "layers.json"); },
+         "layers.json: not a regular file"},
+        {"DeepScene",
+         [](const fs::path& c) {
+             WriteFile(c / "scenes" / "Deep.json", std::string(60'000, '[') + std::string(60'000, ']'));
+         },
+         "scenes/Deep.json: nested deeper than 512 levels"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = tmp.Path() / c.name;
+        WriteScene(folder, "Init", R"([{"name": "Boot"}])");
+        c.damage(folder);
+        RunResult r = RunQuillbrook({"--check-content", "--content", folder.string()});
+        EXPECT_EQ(r.exitCode, 3) << r.err;
+        EXPECT_NE(r.err.find(c.error), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("1 content error(s)"), std::string::npos) << r.err;
+    }
 }
 
 TEST_F(RunnerRunTest, PreferencesDefaultToTheUsersDataFolder) {

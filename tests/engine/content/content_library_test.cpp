@@ -286,6 +286,52 @@ struct BadCase {
     const char* message;
 };
 
+// Inputs far beyond what content needs give one short error each and nothing deeper: a field nested 60,000
+// deep, a huge value in the wrong place (its message shows a bounded prefix), a template that is a folder.
+TEST_F(ContentLibraryTest, OutsizedInputsAreShortErrors) {
+    const std::string deep = std::string(60'000, '[') + std::string(60'000, ']');
+    std::string wide = "[";
+    for (int i = 0; i < 100'000; ++i) wide += i ? ",1" : "1";
+    wide += "]";
+    struct Outsized {
+        const char* name;
+        std::string scene;
+        const char* file;  // "" for the scene's own file
+        const char* message;
+    };
+    const Outsized cases[] = {
+        {"DeepField", R"({"objects": [{"name": "A", "components": [{"type": "CtHolder", "m_count": )" + deep + "}]}]}",
+         "", "nested deeper than 512 levels"},
+        {"DeepRoot", deep, "", "nested deeper than 512 levels"},
+        {"WideValue", R"({"objects": [{"name": "A", "components": [{"type": "CtHolder", "m_count": )" + wide + "}]}]}",
+         "", "expected an integer, got [1,1,1"},
+        {"FolderTemplate", R"({"objects": [{"name": "A", "children": [{"template": "CtDir"}]}]})", "", "CtDir"},
+    };
+    std::filesystem::create_directories(folder / "templates" / "CtDir.json");
+    for (const auto& c : cases) Write(std::string("scenes/") + c.name + ".json", c.scene);
+    ContentLibrary& lib = Library();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<ContentError> errors = lib.CheckScene(c.name);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors.front().file, *c.file ? c.file : std::string("scenes/") + c.name + ".json");
+        EXPECT_NE(errors.front().message.find(c.message), std::string::npos) << errors.front().ToString();
+        EXPECT_LT(errors.front().message.size(), 200u) << errors.front().ToString();
+        EXPECT_FALSE(runtime->LoadSceneNow(c.name));
+    }
+}
+
+// A folder where layers.json should be is an error of the content, not the end of the run.
+TEST_F(ContentLibraryTest, AFolderNamedLikeTheLayersFileIsAnError) {
+    std::filesystem::create_directories(folder / "layers.json");
+    Write("scenes/Good.json", R"({"objects": [{"name": "Good"}]})");
+    ContentLibrary& lib = Library();
+    ASSERT_EQ(lib.LayerErrors().size(), 1u);
+    EXPECT_EQ(lib.LayerErrors().front().file, "layers.json");
+    EXPECT_NE(lib.LayerErrors().front().message.find("not a regular file"), std::string::npos);
+    EXPECT_TRUE(runtime->LoadSceneNow("Good"));
+}
+
 TEST_F(ContentLibraryTest, BadContentIsReportedWithFileObjectAndFieldAndNothingIsBuilt) {
     Write("templates/CtBadT.json", R"({"components": [{"type": "CtHolder", "m_count": true}]})");
     Write("scenes/Good.json", R"({"objects": [{"name": "Good"}]})");

@@ -48,6 +48,9 @@ TEST(InputScriptParseTest, MalformedLinesNameFileLineAndProblem) {
         {R"({"t":0,"app":"suspend","away":5})", "play.jsonl:1: unknown field \"away\" in this app line"},
         {R"({"t":0,"native":7})", "play.jsonl:1: \"native\" must be the message as a string (or an object)"},
         {R"({"t":0,"tap":""})", "play.jsonl:1: \"tap\" must be the path of a UI object, such as \"Canvas/Play\""},
+        // A native message nested far deeper than any message is refused before it is parsed or rendered.
+        {R"({"t":0,"native":)" + std::string(50'000, '[') + std::string(50'000, ']') + "}",
+         "play.jsonl:1: nested deeper than 32 levels"},
     };
     for (const Case& c : cases) {
         std::string error;

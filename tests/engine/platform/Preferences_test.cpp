@@ -8,9 +8,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <string>
@@ -299,6 +301,152 @@ TEST_F(PreferencesTest, CurrentFallsBackToMemoryUntilOneIsSet) {
     EXPECT_TRUE(Preferences::Current().IsPersistent());
     EXPECT_EQ(Preferences::Current().Path(), m_path);
     EXPECT_FALSE(Preferences::Current().HasKey("k"));
+}
+
+// Runs `check` where file permissions hold: in a child process as an unprivileged user when the tests run as
+// root (root writes read-only files), else here. Gives what `check` reports: empty when all went well.
+std::string RunWithoutPrivileges(const std::function<std::string()>& check) {
+    if (geteuid() != 0) return check();
+    int fds[2];
+    if (pipe(fds) != 0) return "no pipe";
+    const pid_t child = fork();
+    if (child < 0) return "no fork";
+    if (child == 0) {
+        close(fds[0]);
+        std::string result = setgid(65534) == 0 && setuid(65534) == 0 ? check() : "cannot drop privileges";
+        if (write(fds[1], result.data(), result.size()) < 0) _exit(2);
+        _exit(0);
+    }
+    close(fds[1]);
+    std::string result;
+    char buffer[256];
+    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) result.append(buffer, static_cast<size_t>(n));
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) result += " (child status " + std::to_string(status) + ")";
+    return result;
+}
+
+// An intact store that cannot be written keeps its values, says once that nothing is saved, keeps the
+// session's writes in memory, and is neither moved nor changed.
+TEST_F(PreferencesTest, AReadOnlyIntactStoreIsReadAndKept) {
+    for (const bool folderReadOnly : {false, true}) {
+        SCOPED_TRACE(folderReadOnly ? "read-only folder" : "read-only file");
+        {
+            auto prefs = Preferences::Open(m_path);
+            prefs->SetInt("CoinAmount", 350);
+            prefs->SetString("Unlocked", "ep001level002");
+            prefs->SetInt("Stars", 3);
+        }
+        const std::string original = ReadFile(m_path);
+        fs::permissions(m_path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        fs::permissions(m_dir, folderReadOnly ? fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                                                    fs::perms::others_exec
+                                              : fs::perms::owner_all | fs::perms::others_all);
+        m_errors.clear();
+        const std::string failure = RunWithoutPrivileges([&]() -> std::string {
+            auto prefs = Preferences::Open(m_path);
+            if (!prefs->IsReadOnly()) return "not opened read-only";
+            if (prefs->GetInt("CoinAmount") != 350 || prefs->GetString("Unlocked") != "ep001level002")
+                return "the stored values are not read";
+            if (m_errors.size() != 1 || m_errors.front().find("progress cannot be saved: '" + m_path +
+                                                              "' is read-only") == std::string::npos)
+                return "expected one read-only error, got " + std::to_string(m_errors.size());
+            prefs->SetInt("CoinAmount", 400);
+            prefs->DeleteKey("Stars");
+            prefs->SetFloat("Volume", 0.5f);
+            if (prefs->GetInt("CoinAmount") != 400 || prefs->HasKey("Stars") || prefs->GetFloat("Volume") != 0.5f)
+                return "the session's writes are not read back";
+            if (prefs->PendingWrites() != 3) return "the unsaved writes are not counted";
+            prefs->DeleteAll();
+            if (prefs->HasKey("Unlocked") || prefs->GetInt("CoinAmount", -1) != -1) return "DeleteAll is not read back";
+            if (m_errors.size() != 1) return "more than one error: " + m_errors.back();
+            return {};
+        });
+        fs::permissions(m_dir, fs::perms::owner_all);
+        EXPECT_EQ(failure, "");
+        EXPECT_EQ(ReadFile(m_path), original);
+        EXPECT_TRUE(AsideFiles().empty());
+        fs::permissions(m_path, fs::perms::owner_read | fs::perms::owner_write);
+        auto prefs = Preferences::Open(m_path);
+        EXPECT_FALSE(prefs->IsReadOnly());
+        EXPECT_EQ(prefs->GetInt("CoinAmount"), 350);
+        EXPECT_EQ(prefs->GetInt("Stars"), 3);
+        prefs.reset();
+        fs::remove(m_path);
+    }
+}
+
+// A second connection holding the write lock: the calls return at once, reads see the queued writes, and once
+// the lock is gone the file holds every one of them with the latest value per key.
+TEST_F(PreferencesTest, ABusyStoreQueuesWritesAndSavesThemOnceFree) {
+    auto prefs = Preferences::Open(m_path);
+    prefs->SetInt("Stars", 1);
+    prefs->SetInt("Gone", 9);
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(m_path.c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE; INSERT INTO prefs VALUES('Other', 1, 5);", nullptr, nullptr,
+                           nullptr),
+              SQLITE_OK);
+
+    std::chrono::steady_clock::duration slowest{};
+    auto timed = [&](const std::function<void()>& call) {
+        const auto start = std::chrono::steady_clock::now();
+        call();
+        slowest = std::max(slowest, std::chrono::steady_clock::now() - start);
+    };
+    timed([&] { prefs->SetInt("Stars", 2); });
+    timed([&] { prefs->SetInt("Stars", 3); });
+    timed([&] { prefs->SetString("Unlocked", "ep001level003"); });
+    timed([&] { prefs->DeleteKey("Gone"); });
+    timed([&] { prefs->SetFloat("Coins", 12.5f); });
+    // Before, each call waited seconds for the lock; a frame can afford a few milliseconds.
+    EXPECT_LT(slowest, std::chrono::milliseconds(100));
+    EXPECT_EQ(prefs->GetInt("Stars"), 3);
+    EXPECT_EQ(prefs->GetString("Unlocked"), "ep001level003");
+    EXPECT_FALSE(prefs->HasKey("Gone"));
+    EXPECT_EQ(prefs->PendingWrites(), 4u);
+    EXPECT_EQ(prefs->Flush(std::chrono::milliseconds(0)), 4u);
+    ASSERT_EQ(m_warnings.size(), 1u);
+    EXPECT_NE(m_warnings.front().find("busy"), std::string::npos);
+
+    ASSERT_EQ(sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(holder);
+    EXPECT_EQ(prefs->Flush(std::chrono::seconds(5)), 0u);
+    prefs.reset();
+    prefs = Preferences::Open(m_path);
+    EXPECT_EQ(prefs->GetInt("Stars"), 3);
+    EXPECT_EQ(prefs->GetString("Unlocked"), "ep001level003");
+    EXPECT_EQ(prefs->GetFloat("Coins"), 12.5f);
+    EXPECT_FALSE(prefs->HasKey("Gone"));
+    EXPECT_EQ(prefs->GetInt("Other"), 5);
+    EXPECT_TRUE(m_errors.empty()) << m_errors.front();
+}
+
+// A DeleteAll queued behind a lock wipes what the file held but not what was written after it.
+TEST_F(PreferencesTest, AQueuedDeleteAllKeepsLaterWrites) {
+    auto prefs = Preferences::Open(m_path);
+    prefs->SetInt("Old", 1);
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(m_path.c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    prefs->SetInt("Before", 1);
+    prefs->DeleteAll();
+    prefs->SetInt("After", 2);
+    EXPECT_FALSE(prefs->HasKey("Old"));
+    EXPECT_FALSE(prefs->HasKey("Before"));
+    EXPECT_EQ(prefs->GetInt("After"), 2);
+    EXPECT_EQ(prefs->PendingWrites(), 2u);
+    sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+    // The store's end makes a last attempt at the queue.
+    prefs.reset();
+    prefs = Preferences::Open(m_path);
+    EXPECT_FALSE(prefs->HasKey("Old"));
+    EXPECT_FALSE(prefs->HasKey("Before"));
+    EXPECT_EQ(prefs->GetInt("After"), 2);
+    EXPECT_TRUE(m_errors.empty()) << m_errors.front();
 }
 
 // Reads whole ints from `fd`, returning false at the end of the pipe.

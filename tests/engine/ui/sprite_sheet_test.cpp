@@ -86,6 +86,19 @@ TEST_F(SpriteSheetTest, BadEntriesAreReportedWithFileAndSpriteAndLeftOut) {
     EXPECT_FALSE(SpriteSheet::Read(folder, "Broken", errors));
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].ToString(), "sprites/Broken.json: not a JSON object");
+
+    // Nested 100,000 deep: refused before parsing; a huge pivot: its message shows only a prefix.
+    Write("sprites/Deep.json", R"({"size": )" + std::string(100'000, '[') + std::string(100'000, ']') + "}");
+    errors.clear();
+    EXPECT_FALSE(SpriteSheet::Read(folder, "Deep", errors));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].ToString(), "sprites/Deep.json: nested deeper than 512 levels");
+    Write("sprites/Wide.json", R"({"sprites": [{"name": "W", "rect": [0, 0, 4, 4], "pivot": ")" +
+                                   std::string(200'000, 'x') + "\"}]}");
+    errors.clear();
+    ASSERT_TRUE(SpriteSheet::Read(folder, "Wide", errors));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_LT(errors[0].message.size(), 150u) << errors[0].message;
 }
 
 TEST_F(SpriteSheetTest, ContentReferencesAreCheckedAgainstTheSheets) {
