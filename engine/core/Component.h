@@ -2,6 +2,7 @@
 // flag, and timed routines owned by the component. Components are created by the engine and owned by their object.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -50,9 +51,11 @@ protected:
     virtual void OnCreate() {}      // once, when the object first exists active
     virtual void OnEnable() {}      // each time it becomes enabled on an active object
     virtual void OnFirstFrame() {}  // once, before its first physics-step or per-frame callback
-    virtual void OnFixedStep() {}   // once per fixed physics step
-    virtual void OnUpdate() {}      // once per frame
-    virtual void OnAfterFrame() {}  // after per-frame callbacks, routines and animation
+    // The three frame callbacks' base versions note that the type has none of its own, so that the runtime
+    // stops calling them for every component of that type.
+    virtual void OnFixedStep() { m_lacks |= kLacksFixedStep; }    // once per fixed physics step
+    virtual void OnUpdate() { m_lacks |= kLacksUpdate; }          // once per frame
+    virtual void OnAfterFrame() { m_lacks |= kLacksAfterFrame; }  // after per-frame callbacks, routines and animation
     virtual void OnDisable() {}     // when it becomes disabled or inactive, and before destruction
     virtual void OnDestroyed() {}   // after the last disable callback, when it is freed
     virtual void OnAppSuspend() {}  // the app goes to the background
@@ -72,6 +75,13 @@ private:
     bool m_destroyedCalled = false;
     bool m_startQueued = false;
     size_t m_index = 0;  // position in the runtime's creation-order list
+    // The frame callbacks (one bit each, in frame order) found to be the base's, and the position in the
+    // runtime's list of the components that have each of them (kNoSlot when not in it).
+    enum : std::uint8_t { kLacksFixedStep = 1, kLacksUpdate = 2, kLacksAfterFrame = 4 };
+    static constexpr std::uint32_t kNoSlot = ~std::uint32_t{0};
+    std::uint8_t m_lacks = 0;
+    bool m_ownerDestroyPending = false;  // mirrors the owner's flag, so a frame callback's skip test stays here
+    std::uint32_t m_callSlot[3] = {kNoSlot, kNoSlot, kNoSlot};
 };
 
 }  // namespace quill

@@ -17,6 +17,8 @@ std::vector<Runtime*>& LiveRuntimes() {
     return live;
 }
 
+constexpr std::uint8_t ListBit(int list) { return static_cast<std::uint8_t>(1u << list); }
+
 void CollectSubtree(GameObject& o, std::vector<GameObject*>& out) {
     out.push_back(&o);
     for (Transform* c : o.GetTransform().Children()) CollectSubtree(c->GetGameObject(), out);
@@ -108,7 +110,10 @@ void Runtime::Destroy(GameObject& object, double delaySeconds) {
 void Runtime::MarkDestroyPending(GameObject& object) {
     std::vector<GameObject*> all;
     CollectSubtree(object, all);
-    for (GameObject* g : all) g->m_destroyPending = true;
+    for (GameObject* g : all) {
+        g->m_destroyPending = true;
+        for (auto& c : g->m_components) c->m_ownerDestroyPending = true;
+    }
 }
 
 void Runtime::Destroy(Component& component) {
@@ -122,6 +127,14 @@ void Runtime::Destroy(Component& component) {
 void Runtime::RegisterComponent(Component& c) {
     c.m_index = m_components.size();
     m_components.push_back(&c);
+    c.m_ownerDestroyPending = c.m_owner->m_destroyPending;
+    const auto known = m_typeLacks.find(std::type_index(typeid(c)));
+    const std::uint8_t lacks = known != m_typeLacks.end() ? known->second : 0;
+    for (int list = 0; list < static_cast<int>(m_callLists.size()); ++list) {
+        if (lacks & ListBit(list)) continue;
+        c.m_callSlot[list] = static_cast<std::uint32_t>(m_callLists[list].entries.size());
+        m_callLists[list].entries.push_back(&c);
+    }
     if (Building()) {
         m_buildPending.push_back(&c);
         return;
@@ -136,6 +149,15 @@ void Runtime::UnregisterComponent(Component& c) {
     if (c.m_index < m_components.size() && m_components[c.m_index] == &c) {
         m_components[c.m_index] = nullptr;
         ++m_freedComponents;
+    }
+    for (size_t list = 0; list < m_callLists.size(); ++list) {
+        CallList& calls = m_callLists[list];
+        const std::uint32_t slot = c.m_callSlot[list];
+        if (slot < calls.entries.size() && calls.entries[slot] == &c) {
+            calls.entries[slot] = nullptr;
+            ++calls.freed;
+        }
+        c.m_callSlot[list] = Component::kNoSlot;
     }
 }
 
@@ -288,10 +310,35 @@ void Runtime::UnloadNonPersistent() {
 }
 
 void Runtime::CompactComponents() {
+    for (size_t list = 0; list < m_callLists.size(); ++list) {
+        CallList& calls = m_callLists[list];
+        if (calls.freed < 64 || calls.freed * 2 < calls.entries.size()) continue;
+        std::erase(calls.entries, nullptr);
+        for (size_t i = 0; i < calls.entries.size(); ++i) calls.entries[i]->m_callSlot[list] = static_cast<std::uint32_t>(i);
+        calls.freed = 0;
+    }
     if (m_freedComponents < 64 || m_freedComponents * 2 < m_components.size()) return;
     std::erase(m_components, nullptr);
     for (size_t i = 0; i < m_components.size(); ++i) m_components[i]->m_index = i;
     m_freedComponents = 0;
+}
+
+// One frame callback over the components that have it, in creation order. Components added meanwhile wait for
+// the next pass; one whose call turned out to be the base's leaves the list, and so do later ones of its type.
+template <void (Component::*Callback)(), int List>
+void Runtime::Dispatch() {
+    CallList& calls = m_callLists[List];
+    const size_t n = calls.entries.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = calls.entries[i];
+        if (!c || Skip(*c)) continue;
+        (c->*Callback)();
+        if (calls.entries[i] != c || !(c->m_lacks & ListBit(List))) continue;
+        m_typeLacks[std::type_index(typeid(*c))] |= ListBit(List);
+        calls.entries[i] = nullptr;
+        c->m_callSlot[List] = Component::kNoSlot;
+        ++calls.freed;
+    }
 }
 
 // --- scenes ----------------------------------------------------------------
@@ -420,20 +467,14 @@ void Runtime::Step(double unscaledDt) {
         m_time.fixedAccumulator -= m_time.fixedDeltaTime;
         ++steps;
         m_time.inFixedStep = true;
-        size_t n = m_components.size();
-        for (size_t i = 0; i < n; ++i)
-            if (Component* c = m_components[i]; c && !Skip(*c)) c->OnFixedStep();
+        Dispatch<&Component::OnFixedStep, 0>();
         RunStage(FrameStage::PhysicsStep);
         m_time.inFixedStep = false;
     }
     if (steps == kMaxFixedStepsPerFrame) m_time.fixedAccumulator = 0.0;
 
     // 6. Per-frame callbacks.
-    {
-        size_t n = m_components.size();
-        for (size_t i = 0; i < n; ++i)
-            if (Component* c = m_components[i]; c && !Skip(*c)) c->OnUpdate();
-    }
+    Dispatch<&Component::OnUpdate, 1>();
 
     // 7. Routines.
     m_routines.ResumeDue();
@@ -442,11 +483,7 @@ void Runtime::Step(double unscaledDt) {
     RunStage(FrameStage::Animation);
 
     // 9. After-frame callbacks.
-    {
-        size_t n = m_components.size();
-        for (size_t i = 0; i < n; ++i)
-            if (Component* c = m_components[i]; c && !Skip(*c)) c->OnAfterFrame();
-    }
+    Dispatch<&Component::OnAfterFrame, 2>();
 
     // 10. Deferred destruction.
     RunDestructions();

@@ -2,11 +2,13 @@
 // One Runtime is current at a time; Step(dt) runs one frame in the same order headless and in the window.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -174,8 +176,16 @@ private:
     void UnloadNonPersistent();
     void CompactComponents();
     bool Skip(const Component& c) const {
-        return !c.m_enableNotified || !c.m_started || c.m_destroyPending || c.m_owner->m_destroyPending;
+        return !c.m_enableNotified || !c.m_started || c.m_destroyPending || c.m_ownerDestroyPending;
     }
+    // The components that have one frame callback of their own, in creation order; freed or dropped entries
+    // are null until compaction.
+    struct CallList {
+        std::vector<Component*> entries;
+        size_t freed = 0;
+    };
+    template <void (Component::*Callback)(), int List>
+    void Dispatch();
 
     RuntimeSetup m_setup;
     SceneSource* m_sceneSource = nullptr;
@@ -185,6 +195,8 @@ private:
     std::unordered_map<GameObject*, std::unique_ptr<GameObject>> m_objects;
     std::vector<Component*> m_components;  // creation order; freed entries are null until compaction
     size_t m_freedComponents = 0;
+    std::array<CallList, 3> m_callLists;                     // fixed step, per frame, after frame
+    std::unordered_map<std::type_index, std::uint8_t> m_typeLacks;  // frame callbacks each type leaves to the base
     std::vector<Ref<Component>> m_startQueue;
     std::vector<Component*> m_buildPending;
     int m_buildDepth = 0;

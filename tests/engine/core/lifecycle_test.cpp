@@ -214,6 +214,39 @@ TEST_F(LifecycleTest, FixedStepsFollowScaledTime) {
     }
 }
 
+// Only a per-frame callback; counts its calls.
+class UpdateOnly : public Component {
+public:
+    int updates = 0;
+
+protected:
+    void OnUpdate() override { ++updates; }
+};
+// Adds an after-frame callback to a type that has none of its own.
+class UpdateAndAfter : public UpdateOnly {
+protected:
+    void OnAfterFrame() override { g_journal.push_back(GetGameObject().Name() + ".after"); }
+};
+
+TEST_F(LifecycleTest, FrameCallbacksKeepCreationOrderAmongTypesThatLackSomeOfThem) {
+    GameObject::Create("a")->AddComponent<Recorder>();
+    std::vector<UpdateOnly*> quiet;
+    for (int i = 0; i < 100; ++i) quiet.push_back(GameObject::Create("u")->AddComponent<UpdateOnly>());
+    GameObject::Create("b")->AddComponent<Recorder>();
+    Step(2, 0.02);  // enough quiet components lack the fixed and after-frame callbacks for their lists to close up
+    GameObject::Create("c")->AddComponent<UpdateAndAfter>();
+    GameObject::Create("d")->AddComponent<Recorder>();
+    quiet.push_back(GameObject::Create("u")->AddComponent<UpdateOnly>());
+    Step(1, 0.02);  // c's and d's first frame
+    g_journal.clear();
+    Step(1, 0.02);
+    const std::vector<std::string> frame{"a.fixed", "b.fixed", "d.fixed", "a.update", "b.update", "d.update",
+                                         "a.after", "b.after", "c.after", "d.after"};
+    EXPECT_EQ(g_journal, frame) << "a derived type keeps the callback its base lacks, in creation order";
+    EXPECT_EQ(quiet.front()->updates, 4);
+    EXPECT_EQ(quiet.back()->updates, 2);
+}
+
 TEST_F(LifecycleTest, ReparentingKeepsTheWorldPose) {
     auto* a = GameObject::Create("a");
     a->GetTransform().SetPosition({10, 0, 0});
