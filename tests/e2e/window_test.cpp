@@ -190,5 +190,45 @@ TEST(HeadlessScreenshotTest, TakenAtSimulatedTimesWithTheScreenSize) {
     EXPECT_EQ(frameOfB, 16);
 }
 
+// The prize wheel in the window after a spin: both rings with their slot labels over the menu's map (whose canvas
+// covers the screen), and the page's buttons over them. 540x960: the 1080-wide canvas at half size.
+TEST_F(WindowTest, ThePrizeWheelsRingsAreDrawnBetweenTheMapAndThePageButtons) {
+    const fs::path shot = tmp.Path() / "spinner.png";
+    const fs::path input = tmp.Path() / "spinner.jsonl";
+    WriteFile(input, R"({"t":2.0,"tap":"MainMenuCanvas/MainPage/Spinner"}
+{"t":3.0,"tap":"SpinnerWheel/SpinnerPage/Canvas/Content/Timer/Spin"}
+{"t":4.0,"pointer":"down","x":200,"y":450}
+{"t":4.05,"pointer":"move","x":280,"y":450}
+{"t":4.1,"pointer":"up","x":280,"y":450}
+)");
+    RunResult r = RunInWindow({"--prefs", tmp / "prefs.db", "--screen", "540x960", "--utc-start",
+                               "2026-12-25T12:00:00Z", "--ads", "complete", "--input", input.string(), "--seconds",
+                               "13", "--screenshot", "12:" + shot.string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::optional<PixelBuffer> p = ReadPng(shot);
+    ASSERT_TRUE(p) << "no screenshot was written\n" << r.err;
+    std::error_code ec;
+    fs::copy_file(shot, ArtifactPath("window_spinner.png"), fs::copy_options::overwrite_existing, ec);
+    auto count = [&](int x0, int y0, int x1, int y1, auto&& test) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) n += test(p->GetPixel(x, y));
+        return n;
+    };
+    // The prize ring's band left of the centre: its warm yellow-brown with dark label glyphs on it.
+    const auto ring = [](Color c) { return c.r > 0.45f && c.r - c.b > 0.25f && c.g > 0.3f; };
+    const auto glyph = [](Color c) { return c.r < 0.45f && c.r - c.b > 0.15f; };
+    EXPECT_GT(count(70, 340, 150, 620, ring), 2000) << "the prize ring is drawn over the map";
+    EXPECT_GT(count(70, 340, 150, 620, glyph), 30) << "its slot labels are drawn";
+    // The multiplier ring inside it (dimmed while the prize spin is the one to make) and its labels.
+    EXPECT_GT(count(170, 420, 370, 560, glyph), 30);
+    const auto dim = [](Color c) { return c.r < 0.45f && c.r - c.b < 0.12f && c.r > 0.15f; };
+    EXPECT_GT(count(170, 420, 370, 560, dim), 5000) << "the multiplier ring's full dim";
+    // The page's close button, top right, where it overlaps the menu's currency counter: the page's canvas is
+    // drawn after the menu's (which the menu camera draws), so the button's red is on top.
+    const auto red = [](Color c) { return c.r > 0.7f && c.g < 0.45f && c.b < 0.4f; };
+    EXPECT_GT(count(455, 885, 490, 915, red), 800) << "the page's buttons are drawn over the menu";
+}
+
 }  // namespace
 }  // namespace quill::e2e

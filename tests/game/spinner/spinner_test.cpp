@@ -111,6 +111,18 @@ TEST_F(SpinnerTest, TheLargestKickIsUnclippedAndTheRingComesToRestOnTheSlotItRep
     EXPECT_FALSE(top->IsSpinning());
 }
 
+TEST_F(SpinnerTest, ARingThatFellAsleepHasStoppedWhateverSpeedItKept) {
+    BuildScene();
+    top->Body()->SetAngularDrag(0.0001f);  // barely slows: only sleeping ends the turn
+    top->Initialize();
+    top->Stop();  // as a spin does: no idle drift keeps it awake
+    top->Body()->SetAngularVelocity(quill::Vec3(0.0f, 0.0f, 0.04f));
+    Step();
+    EXPECT_TRUE(top->IsSpinning());
+    Step(60 * 3);
+    EXPECT_FALSE(top->IsSpinning());
+}
+
 TEST_F(SpinnerTest, PrizeTimesMultiplierAfterTheBonusSpinAndGuardsByState) {
     BuildScene();
     SpinnerTimer::SetTimerToZero();
