@@ -108,5 +108,26 @@ TEST_F(Racing001ContentTest, AfterTheTapTheComputerCarsDriveAndThePlayerStartsIt
     }
 }
 
+TEST_F(Racing001ContentTest, TheLeftPadTurnsTheCarIntoTheTracksLeftBend) {
+    ASSERT_TRUE(runtime->LoadSceneNow("Racing001"));
+    Step(2, kDt);
+    int frames = 0;
+    while (Manager()->GameState == GameState::InCutscene && frames++ < 60 * 15) Step(1, kDt);
+    m_input.Queue(quill::InputEvent::PointerDown(540, 960, 1));
+    Step(1, kDt);
+    m_input.Queue(quill::InputEvent::PointerUp(540, 960, 1));
+    Seconds(3.6);
+    PlayerCar* car = PlayerCar::Instance.Get();
+    ASSERT_TRUE(car->Driving);
+    const float heading = car->GetTransform().EulerAngles().y;  // 90: along +x
+    m_input.Queue(quill::InputEvent::PointerDown(240, 260, 2));  // the left pad, bottom left
+    Seconds(0.5);
+    EXPECT_TRUE(car->m_dirLeft);
+    EXPECT_LT(car->GetTransform().EulerAngles().y, heading - 10.0f) << "anticlockwise, toward +z";
+    m_input.Queue(quill::InputEvent::PointerUp(240, 260, 2));
+    Step(1, kDt);
+    EXPECT_FALSE(car->m_dirLeft);
+}
+
 }  // namespace
 }  // namespace game::test
