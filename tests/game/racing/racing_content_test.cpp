@@ -1,6 +1,6 @@
-// The kitchen race as shipped: it loads cleanly as a race with three cars, nothing of it outlives the scene,
-// the introduction ends at the start prompt, and after the tap the computer cars drive their loop while the
-// player's car crosses the start line into its first lap.
+// The three races as shipped (kitchen, yard, gym): each loads cleanly as a race with three cars, nothing of it
+// outlives the scene, the introduction ends at the start prompt, after the tap the computer cars drive their loop
+// while the player's car crosses the start line into its first lap, and the left pad turns it into the bend.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -30,22 +30,22 @@ namespace {
 
 constexpr double kDt = 1.0 / 60.0;
 
-class Racing001ContentTest : public GameFixture {
+class RacingContentTest : public GameFixture, public ::testing::WithParamInterface<const char*> {
 protected:
-    Racing001ContentTest() : m_content(std::make_unique<quill::ContentLibrary>(QUILL_SOURCE_CONTENT_DIR)) {
+    RacingContentTest() : m_content(std::make_unique<quill::ContentLibrary>(QUILL_SOURCE_CONTENT_DIR)) {
         quill::ContentLibrary::SetCurrent(m_content.get());
         runtime->SetSceneSource(m_content.get());
         quill::Screen::Set(1080, 1920, 96.0f);
         m_input.SetTraced(false);
         quill::InputState::SetCurrent(&m_input);
-        GameManager::CurrentLevel = LevelDefinitions::LevelDefinitionsDict().Find("Racing001");
+        GameManager::CurrentLevel = LevelDefinitions::LevelDefinitionsDict().Find(GetParam());
         CharacterLibrary::SetCurrentCharacter(quill::TemplateRef("Character_Default"));
         m_introSource = CameraManager::StartSequenceSource.Bind([this]() -> CameraEventSequence* {
             quill::GameObject* intro = runtime->FindObject("Intro");
             return intro ? intro->GetComponent<CameraEventSequence>() : nullptr;
         });
     }
-    ~Racing001ContentTest() override {
+    ~RacingContentTest() override {
         runtime.reset();
         m_introSource.Disconnect();
         quill::Layers::Reset();
@@ -59,9 +59,9 @@ protected:
     quill::Connection m_introSource;
 };
 
-TEST_F(Racing001ContentTest, LoadsAsARaceOfThreeCarsAndNothingOfItOutlivesTheScene) {
+TEST_P(RacingContentTest, LoadsAsARaceOfThreeCarsAndNothingOfItOutlivesTheScene) {
     ASSERT_NE(GameManager::CurrentLevel, nullptr);
-    ASSERT_TRUE(runtime->LoadSceneNow("Racing001"));
+    ASSERT_TRUE(runtime->LoadSceneNow(GetParam()));
     Step(1, kDt);
     for (const auto& l : log) EXPECT_NE(l.level, quill::LogLevel::Error) << l.text;
     ASSERT_NE(Manager(), nullptr);
@@ -82,8 +82,8 @@ TEST_F(Racing001ContentTest, LoadsAsARaceOfThreeCarsAndNothingOfItOutlivesTheSce
     EXPECT_EQ(PlayerCharacter::Instance.Get()->GetTransform().Parent(), &PlayerCar::Instance.Get()->GetTransform());
 }
 
-TEST_F(Racing001ContentTest, AfterTheTapTheComputerCarsDriveAndThePlayerStartsItsFirstLap) {
-    ASSERT_TRUE(runtime->LoadSceneNow("Racing001"));
+TEST_P(RacingContentTest, AfterTheTapTheComputerCarsDriveAndThePlayerStartsItsFirstLap) {
+    ASSERT_TRUE(runtime->LoadSceneNow(GetParam()));
     Step(2, kDt);
     ASSERT_EQ(Manager()->GameState, GameState::InCutscene);
     int frames = 0;
@@ -107,6 +107,29 @@ TEST_F(Racing001ContentTest, AfterTheTapTheComputerCarsDriveAndThePlayerStartsIt
         EXPECT_EQ(ais[i]->m_car.Get()->Lap, 0) << "over the start line once";
     }
 }
+
+TEST_P(RacingContentTest, TheLeftPadTurnsTheCarIntoTheTracksLeftBend) {
+    ASSERT_TRUE(runtime->LoadSceneNow(GetParam()));
+    Step(2, kDt);
+    int frames = 0;
+    while (Manager()->GameState == GameState::InCutscene && frames++ < 60 * 15) Step(1, kDt);
+    m_input.Queue(quill::InputEvent::PointerDown(540, 960, 1));
+    Step(1, kDt);
+    m_input.Queue(quill::InputEvent::PointerUp(540, 960, 1));
+    Seconds(3.6);
+    PlayerCar* car = PlayerCar::Instance.Get();
+    ASSERT_TRUE(car->Driving);
+    const float heading = car->GetTransform().EulerAngles().y;  // 90: along +x
+    m_input.Queue(quill::InputEvent::PointerDown(240, 260, 2));  // the left pad, bottom left
+    Seconds(0.5);
+    EXPECT_TRUE(car->m_dirLeft);
+    EXPECT_LT(car->GetTransform().EulerAngles().y, heading - 10.0f) << "anticlockwise, toward +z";
+    m_input.Queue(quill::InputEvent::PointerUp(240, 260, 2));
+    Step(1, kDt);
+    EXPECT_FALSE(car->m_dirLeft);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tracks, RacingContentTest, ::testing::Values("Racing001", "Racing002", "Racing003"));
 
 }  // namespace
 }  // namespace game::test
