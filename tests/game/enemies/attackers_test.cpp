@@ -192,5 +192,16 @@ TEST_F(AttackersTest, AHydrantSpraysOnItsRhythmAndFiftyCyclesKeepTheSoundPoolFla
     EXPECT_EQ(AudioManager::Instance.Get()->Pool().size(), pool);
 }
 
+TEST_F(AttackersTest, TheHydrantTemplatesSprayKillsOnlyOnceItIsOn) {
+    Load();
+    StartPlay();
+    const quill::Vec3 at = Position() - quill::Vec3(0.0f, Position().y, 1.5f);
+    ASSERT_NE(quill::Resources::Instantiate("Enemy_Hydrant", at, quill::Quat(1, 0, 0, 0)), nullptr);
+    Seconds(0.8);
+    EXPECT_TRUE(deaths.empty()) << "dry during its first delay";
+    Seconds(0.4);
+    EXPECT_EQ(deaths.size(), 1u);
+}
+
 }  // namespace
 }  // namespace game::test
