@@ -14,6 +14,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "game/audio/AudioManager.h"
 #include "game/enemies/DeadlyObjectDrop.h"
+#include "game/enemies/EnemyGenericRoller.h"
 #include "game/enemies/EnemySimpleAttack.h"
 #include "game/enemies/FireHydrantHenchman.h"
 #include "game/enemies/Projectile.h"
@@ -201,6 +202,22 @@ TEST_F(AttackersTest, TheHydrantTemplatesSprayKillsOnlyOnceItIsOn) {
     EXPECT_TRUE(deaths.empty()) << "dry during its first delay";
     Seconds(0.4);
     EXPECT_EQ(deaths.size(), 1u);
+}
+
+TEST_F(AttackersTest, ARollerStartsRollingAfterItsDelay) {
+    Load();
+    quill::GameObject* o = quill::GameObject::Create("Roller");
+    auto* animation = o->AddComponent<quill::Animation>();
+    animation->playAutomatically = false;
+    animation->AddClip("Roll", std::make_shared<quill::AnimationClip>("Roll", 5.0f));
+    ASSERT_TRUE(animation->SetDefaultClip("Roll"));
+    auto* roller = o->AddComponent<EnemyGenericRoller>();
+    roller->rollerAnimation = animation;
+    roller->attackDelay = 1.0f;
+    Seconds(0.9);
+    EXPECT_FALSE(animation->IsPlaying());
+    Seconds(0.2);
+    EXPECT_TRUE(animation->IsPlaying("Roll"));
 }
 
 }  // namespace
