@@ -14,6 +14,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "game/audio/AudioManager.h"
 #include "game/enemies/DeadlyObjectDrop.h"
+#include "game/enemies/EnemyGenericRoller.h"
 #include "game/enemies/EnemySimpleAttack.h"
 #include "game/enemies/FireHydrantHenchman.h"
 #include "game/enemies/Projectile.h"
@@ -190,6 +191,33 @@ TEST_F(AttackersTest, AHydrantSpraysOnItsRhythmAndFiftyCyclesKeepTheSoundPoolFla
     const size_t pool = AudioManager::Instance.Get()->Pool().size();
     Seconds(50 * 1.5);
     EXPECT_EQ(AudioManager::Instance.Get()->Pool().size(), pool);
+}
+
+TEST_F(AttackersTest, TheHydrantTemplatesSprayKillsOnlyOnceItIsOn) {
+    Load();
+    StartPlay();
+    const quill::Vec3 at = Position() - quill::Vec3(0.0f, Position().y, 1.5f);
+    ASSERT_NE(quill::Resources::Instantiate("Enemy_Hydrant", at, quill::Quat(1, 0, 0, 0)), nullptr);
+    Seconds(0.8);
+    EXPECT_TRUE(deaths.empty()) << "dry during its first delay";
+    Seconds(0.4);
+    EXPECT_EQ(deaths.size(), 1u);
+}
+
+TEST_F(AttackersTest, ARollerStartsRollingAfterItsDelay) {
+    Load();
+    quill::GameObject* o = quill::GameObject::Create("Roller");
+    auto* animation = o->AddComponent<quill::Animation>();
+    animation->playAutomatically = false;
+    animation->AddClip("Roll", std::make_shared<quill::AnimationClip>("Roll", 5.0f));
+    ASSERT_TRUE(animation->SetDefaultClip("Roll"));
+    auto* roller = o->AddComponent<EnemyGenericRoller>();
+    roller->rollerAnimation = animation;
+    roller->attackDelay = 1.0f;
+    Seconds(0.9);
+    EXPECT_FALSE(animation->IsPlaying());
+    Seconds(0.2);
+    EXPECT_TRUE(animation->IsPlaying("Roll"));
 }
 
 }  // namespace

@@ -34,7 +34,9 @@ TEST(EnemyContentCheckTest, EachBrokenEnemySetupIsNamedWithItsFileObjectAndField
         {"name": "Launcher", "components": [{"type": "ProjectileSpawner", "m_shootInterval": 0}]},
         {"name": "Cannon", "components": [{"type": "ProjectileSpawner", "m_shootInterval": 1.5}]},
         {"name": "Sprinkler", "components": [{"type": "Sprinkler"}]},
-        {"name": "Toaster", "components": [{"type": "ToasterRailsEnemy"}]}]})";
+        {"name": "Toaster", "components": [{"type": "ToasterRailsEnemy"}]},
+        {"name": "Pile", "components": [{"type": "PilePuzzle"}]},
+        {"name": "Mixer", "components": [{"type": "ConcreteMixerBoss"}]}]})";
     std::vector<std::string> errors;
     {
         quill::ContentLibrary library(folder);
@@ -56,6 +58,9 @@ TEST(EnemyContentCheckTest, EachBrokenEnemySetupIsNamedWithItsFileObjectAndField
         "nothing)",
         "scenes/Level.json: Toaster: components: ToasterRailsEnemy needs a GenericAnimationProxy among its children "
         "(its clips' keyframes arm it and make it shoot)",
+        "scenes/Level.json: Pile: PilePuzzle.m_showObjects: PilePuzzle needs its pieces (it can never be complete)",
+        "scenes/Level.json: Mixer: ConcreteMixerBoss.m_LayerMask: ConcreteMixerBoss needs a non-empty m_LayerMask (its "
+        "stream hits nothing)",
     };
     EXPECT_EQ(errors, expected);
 }

@@ -88,6 +88,20 @@ TEST_F(ToasterTest, DeactivatingTheSwitchShutsItDownAndOnlyAfterItWasOn) {
     EXPECT_FLOAT_EQ(BodyAt().x, x) << "a switched-off toaster stays";
 }
 
+TEST_F(ToasterTest, TheEndOfThePreAttackClipShootsToastFromTheMuzzle) {
+    Load();
+    toaster.Get()->toastPrefab = quill::TemplateRef("Enemy_Toast");
+    SwitchOn();
+    toaster.Get()->time = 5.0f;
+    toaster.Get()->GetGameObject().GetComponentInChildren<GenericAnimationProxy>()->OnAction002();
+    EXPECT_EQ(toaster.Get()->time, 0.0f);
+    const std::vector<ToastShootable*> toast = runtime->FindAll<ToastShootable>();
+    ASSERT_EQ(toast.size(), 1u);
+    EXPECT_LT(glm::distance(toast[0]->GetTransform().Position(), nose.Get()->GetTransform().Position()), 1e-3f);
+    ASSERT_NE(toast[0]->deathScript.Get(), nullptr) << "deadly until its first contact";
+    EXPECT_GT(glm::length(toast[0]->toastShootableRigid.Get()->Velocity()), 1.0f);
+}
+
 TEST_F(ToasterTest, ToastIsHarmlessAfterItsFirstContactAndGoesAway) {
     Load();
     quill::GameObject* toast = quill::GameObject::Create("Toast");
