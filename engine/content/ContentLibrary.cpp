@@ -407,10 +407,13 @@ void ContentLibrary::IndexAssets() const {
         std::error_code ec;
         if (!fs::is_directory(dir, ec)) continue;
         bool jsonOnly = kind == AssetKind::Template || kind == AssetKind::Clip;
+        // The walk's paths all start with `dir` and a separator: the name is what follows (no look-up on disk).
+        const size_t prefix = dir.native().size() + (dir.native().ends_with('/') ? 0 : 1);
         for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
              it.increment(ec)) {
-            fs::path rel = fs::relative(it->path(), dir, ec);
-            if (ec) continue;
+            const std::string& full = it->path().native();
+            if (full.size() <= prefix) continue;
+            fs::path rel(full.substr(prefix));
             if (it->is_directory(ec)) {
                 if (kind == AssetKind::Sprite) names.insert(rel.generic_string());
                 continue;

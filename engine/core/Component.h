@@ -64,6 +64,7 @@ protected:
 private:
     friend class GameObject;
     friend class Runtime;
+    friend class RoutineScheduler;
 
     GameObject* m_owner = nullptr;
     std::string m_typeName;
@@ -75,6 +76,7 @@ private:
     bool m_destroyedCalled = false;
     bool m_startQueued = false;
     size_t m_index = 0;  // position in the runtime's creation-order list
+    size_t m_listedRoutines = 0;  // routines of this component the scheduler still lists (stopping none is free)
     // The frame callbacks (one bit each, in frame order) found to be the base's, and the position in the
     // runtime's list of the components that have each of them (kNoSlot when not in it).
     enum : std::uint8_t { kLacksFixedStep = 1, kLacksUpdate = 2, kLacksAfterFrame = 4 };

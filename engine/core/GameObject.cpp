@@ -64,8 +64,8 @@ std::string GameObject::Path() const {
 int GameObject::RootIndex() const {
     if (!m_scene) return 0;
     const auto& roots = m_scene->Roots();
-    auto it = std::find(roots.begin(), roots.end(), this);
-    return static_cast<int>(it - roots.begin());
+    if (m_rootSlot < roots.size() && roots[m_rootSlot] == this) return static_cast<int>(m_rootSlot);
+    return static_cast<int>(roots.size());  // not a root
 }
 
 Component* GameObject::AddComponent(std::unique_ptr<Component> component, std::string typeName) {

@@ -104,6 +104,7 @@ public:
 private:
     friend class Runtime;
     friend class Component;
+    friend class Scene;
     GameObject(Runtime& runtime, std::string name);
 
     template <class T>
@@ -123,6 +124,7 @@ private:
     bool m_activeInHierarchy = true;
     bool m_destroyPending = false;
     Scene* m_scene = nullptr;
+    size_t m_rootSlot = 0;  // position in the scene's root list while a root
     Transform m_transform{*this};
     std::vector<std::unique_ptr<Component>> m_components;
 };

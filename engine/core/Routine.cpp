@@ -121,6 +121,7 @@ RoutineHandle RoutineScheduler::Start(Component& owner, Routine routine) {
     state->leaf = handle;
     handle.promise().state = state.get();
     m_routines.push_back(state);
+    ++owner.m_listedRoutines;
     Resume(*state);
     return RoutineHandle(state);
 }
@@ -188,6 +189,7 @@ void RoutineScheduler::ResumeEndOfFrame() {
 }
 
 void RoutineScheduler::StopAllOf(const Component& owner) {
+    if (owner.m_listedRoutines == 0) return;
     for (auto& s : m_routines)
         if (s->owner == &owner) RequestStop(*s);
 }
@@ -204,7 +206,11 @@ size_t RoutineScheduler::RunningCount() const {
 
 void RoutineScheduler::Compact() {
     if (m_passDepth > 0) return;  // never while a pass walks the list
-    std::erase_if(m_routines, [](const auto& s) { return s->finished && !s->running; });
+    std::erase_if(m_routines, [](const auto& s) {
+        if (!s->finished || s->running) return false;
+        if (s->ownerLife->alive) --s->owner->m_listedRoutines;
+        return true;
+    });
 }
 
 }  // namespace quill

@@ -80,6 +80,7 @@ GameObject* Runtime::CreateObject(std::string name, Transform* parent) {
 }
 
 void Runtime::AttachRoot(GameObject& o, Scene& scene) {
+    o.m_rootSlot = scene.m_roots.size();
     scene.m_roots.push_back(&o);
     std::vector<GameObject*> all;
     CollectSubtree(o, all);
@@ -87,7 +88,10 @@ void Runtime::AttachRoot(GameObject& o, Scene& scene) {
 }
 
 void Runtime::DetachRoot(GameObject& o) {
-    if (o.m_scene) std::erase(o.m_scene->m_roots, &o);
+    Scene* scene = o.m_scene;
+    if (!scene || o.m_rootSlot >= scene->m_roots.size() || scene->m_roots[o.m_rootSlot] != &o) return;
+    scene->m_roots[o.m_rootSlot] = nullptr;
+    if (++scene->m_holes >= 64 && scene->m_holes * 2 >= scene->m_roots.size()) scene->Compact();
 }
 
 void Runtime::DontDestroyOnLoad(GameObject& object) {
@@ -305,6 +309,7 @@ void Runtime::UnloadNonPersistent() {
         }
     // The whole root list goes at once (detaching roots one by one would cost the square of their number).
     m_activeScene->m_roots.clear();
+    m_activeScene->m_holes = 0;
     for (auto& r : roots)
         if (GameObject* o = r.Get()) DestroyImmediate(*o);
 }
@@ -373,7 +378,8 @@ void Runtime::RunPendingLoad() {
 GameObject* Runtime::FindObject(std::string_view name) const {
     for (Scene* scene : {m_activeScene.get(), m_persistentScene.get()}) {
         std::vector<GameObject*> all;
-        for (GameObject* root : scene->m_roots) CollectSubtree(*root, all);
+        for (GameObject* root : scene->m_roots)
+            if (root) CollectSubtree(*root, all);
         for (GameObject* o : all)
             if (o->ActiveInHierarchy() && o->Name() == name) return o;
     }

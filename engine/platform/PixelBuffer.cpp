@@ -117,6 +117,10 @@ std::vector<uint8_t> PixelBuffer::EncodePng(std::string* error) const {
         return {};
     }
     png_set_write_fn(png, &state, PngWrite, PngFlush);
+    // Screenshots are written inside a frame: the fastest compression and one fixed row filter (no search among
+    // the five per row) take a quarter of the default settings' time, for a larger file of the same picture.
+    png_set_compression_level(png, 1);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
     png_set_IHDR(png, info, static_cast<png_uint_32>(m_width), static_cast<png_uint_32>(m_height), 8,
                  PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_rows(png, info, rows.data());

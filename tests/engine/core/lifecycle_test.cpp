@@ -247,6 +247,29 @@ TEST_F(LifecycleTest, FrameCallbacksKeepCreationOrderAmongTypesThatLackSomeOfThe
     EXPECT_EQ(quiet.back()->updates, 2);
 }
 
+TEST_F(LifecycleTest, RootListKeepsItsOrderThroughManyDetachesAndDestructions) {
+    std::vector<GameObject*> roots;
+    for (int i = 0; i < 199; ++i) roots.push_back(GameObject::Create("r" + std::to_string(i)));
+    std::vector<std::string> expected;
+    for (int i = 0; i < 199; ++i) {
+        if (i % 3 == 0) runtime->Destroy(*roots[i]);
+        else if (i % 3 == 1) roots[i]->GetTransform().SetParent(&roots[i + 1]->GetTransform(), false);
+        else expected.push_back("r" + std::to_string(i));
+    }
+    GameObject::Create("last");
+    expected.push_back("last");
+    Step();
+    std::vector<std::string> names;
+    for (GameObject* o : runtime->ActiveScene().Roots()) names.push_back(o->Name());
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(roots[5]->RootIndex(), 1);
+    EXPECT_EQ(roots[4]->RootIndex(), static_cast<int>(expected.size())) << "a child is no root";
+    EXPECT_EQ(runtime->FindByPath("r2"), roots[2]);
+    EXPECT_EQ(runtime->FindByPath("r3"), nullptr);
+    roots[4]->GetTransform().SetParent(nullptr, false);
+    EXPECT_EQ(runtime->ActiveScene().Roots().back(), roots[4]) << "a detached child becomes the last root";
+}
+
 TEST_F(LifecycleTest, ReparentingKeepsTheWorldPose) {
     auto* a = GameObject::Create("a");
     a->GetTransform().SetPosition({10, 0, 0});
