@@ -56,6 +56,8 @@ TEST_F(RunnerArgumentsTest, BadArgumentsExitWithTwoAndNameTheOption) {
         {Base({"--level", "Ep001Level001"}), "excludes"},
         {Base({"--input", tmp / "none.jsonl"}), "--input"},
         {Base({"--input", tmp / "bad.jsonl"}), "bad.jsonl:2: a key line needs \"action\""},
+        {Base({"--input", tmp.Path().string()}), "--input: " + tmp.Path().string() + ": not a regular file"},
+        {Base({"--input", "/dev/zero"}), "--input: /dev/zero: not a regular file"},
         {Base({"--trace", tmp / "no/such/folder/trace.jsonl"}), "--trace"},
     };
     for (const Case& c : cases) {
