@@ -146,8 +146,8 @@ std::optional<InputScript> InputScript::Parse(std::istream& in, const std::strin
 std::optional<InputScript> InputScript::Load(const std::string& path, std::string& error) {
     // A folder or a device is no script: reading one would fail midway or never end.
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
-        error = path + (std::filesystem::exists(path, ec) ? ": not a regular file" : ": no such file");
+    if (std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec)) {
+        error = path + ": not a regular file";
         return std::nullopt;
     }
     std::ifstream file(path);
