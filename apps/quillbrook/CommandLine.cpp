@@ -264,6 +264,11 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
                                                                         : "there is no folder \"" + folder.string() + "\""));
             return result;
         }
+        // A screenshot replaces a file; a folder, a device, a FIFO or a link at the path is refused, never replaced.
+        if (const auto status = fs::symlink_status(path, ec); fs::exists(status) && !fs::is_regular_file(status)) {
+            result.exitCode = Refuse("--screenshot: \"" + path + "\" exists and is not a regular file");
+            return result;
+        }
         o.screenshots.push_back({*t, path});
     }
     if (given("--ads")) {

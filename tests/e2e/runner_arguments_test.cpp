@@ -58,6 +58,8 @@ TEST_F(RunnerArgumentsTest, BadArgumentsExitWithTwoAndNameTheOption) {
         {Base({"--screenshot", "-1:later.png"}), "--screenshot"},
         {Base({"--screenshot", "1:"}), "--screenshot"},
         {Base({"--screenshot", "1:" + tmp / "no/such/folder/shot.png"}), "there is no folder"},
+        {Base({"--screenshot", "1:" + tmp.Path().string()}), "exists and is not a regular file"},
+        {Base({"--screenshot", "1:/dev/null"}), "--screenshot: \"/dev/null\" exists and is not a regular file"},
         {Base({"--ads", "sometimes"}), "--ads"},
         {Base({"--content", (tmp.Path() / "nowhere").string()}), "--content"},
         {Base({}, "../secrets"), "--scene: \"../secrets\" is not a scene name"},
