@@ -102,6 +102,16 @@ TEST_F(ParticleSystemTest, PrewarmedLoopStartsFull) {
     EXPECT_GE(ps->ParticleCount(), 9);
     EXPECT_LE(ps->ParticleCount(), 10);
     EXPECT_TRUE(ps->IsPlaying());
+
+    // A loop far longer than any prewarm: the prewarm ends (bounded), full all the same.
+    auto* endless = Make([](ParticleSystem& p) {
+        p.prewarm = true;
+        p.duration = 1e30f;
+        p.startLifetime = 2.0f;
+        p.emissionRate = 10.0f;
+    });
+    EXPECT_GE(endless->ParticleCount(), 19);
+    EXPECT_LE(endless->ParticleCount(), 21);
 }
 
 TEST_F(ParticleSystemTest, StopLetsLiveParticlesFinishAndStopAndClearEndsThemAtOnce) {
