@@ -51,6 +51,21 @@ std::optional<double> ParseNumber(const std::string& text) {
     return v;
 }
 
+// A whole decimal number from 0 to 2^64-1, digits only ("-1", "1e23" and "18446744073709551616" are refused).
+std::optional<uint64_t> ParseSeed(const std::string& text) {
+    uint64_t v = 0;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, v);
+    if (text.empty() || ec != std::errc() || ptr != end) return std::nullopt;
+    return v;
+}
+
+// Run lengths past these are typing mistakes, not runs anyone waits for (a million seconds is over eleven days).
+constexpr long long kMaxFrames = 100'000'000;
+constexpr double kMaxSeconds = 1e7;
+// Below a microsecond the frame clock stops meaning anything (and near the end of a long run stops advancing).
+constexpr double kMinDt = 1e-6;
+
 std::string ExecutableDir() {
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
@@ -84,11 +99,11 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
     std::string dtText, secondsText, screenText, dpiText, platformText, utcText, adsText;
     std::vector<std::string> screenshotTexts;
     long long frames = -1;
-    uint64_t seed = 0;
+    std::string seedText;
 
     app.add_flag("--headless", o.headless, "No window and no audio; fixed frame time and seed");
     app.add_option("--dt", dtText, "Frame time of a headless run in seconds (default 1/60)");
-    app.add_option("--seed", seed, "Seed of the random service");
+    app.add_option("--seed", seedText, "Seed of the random service (0 to 2^64-1)");
     app.add_option("--frames", frames, "Number of frames to run");
     app.add_option("--seconds", secondsText, "Simulated seconds to run");
     auto* sceneOpt = app.add_option("--scene", o.scene, "Load only this scene, without the boot scene");
@@ -124,13 +139,21 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
 
     auto given = [&](const char* name) { return app.count(name) > 0; };
 
-    if (given("--seed")) o.seed = seed;
+    if (given("--seed")) {
+        auto seed = ParseSeed(seedText);
+        if (!seed) {
+            result.exitCode = Refuse("--seed: expected a whole number from 0 to 18446744073709551615, got \"" +
+                                     seedText + "\"");
+            return result;
+        }
+        o.seed = *seed;
+    }
 
     if (given("--dt")) {
         auto dt = ParseNumber(dtText);
         double maxDt = quill::TimeState{}.maximumDeltaTime;
-        if (!dt || *dt <= 0.0 || *dt > maxDt + 1e-9) {
-            result.exitCode = Refuse("--dt: expected a frame time in seconds above 0 and at most " +
+        if (!dt || *dt < kMinDt || *dt > maxDt + 1e-9) {
+            result.exitCode = Refuse("--dt: expected a frame time in seconds from 0.000001 to " +
                                      std::to_string(maxDt) + ", got \"" + dtText + "\"");
             return result;
         }
@@ -138,16 +161,18 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
         o.dtGiven = true;
     }
     if (given("--frames")) {
-        if (frames < 0) {
-            result.exitCode = Refuse("--frames: expected a number of frames, 0 or more, got " + std::to_string(frames));
+        if (frames < 0 || frames > kMaxFrames) {
+            result.exitCode = Refuse("--frames: expected a number of frames from 0 to " + std::to_string(kMaxFrames) +
+                                     ", got " + std::to_string(frames));
             return result;
         }
         o.frames = frames;
     }
     if (given("--seconds")) {
         auto s = ParseNumber(secondsText);
-        if (!s || *s < 0.0) {
-            result.exitCode = Refuse("--seconds: expected a number of seconds, 0 or more, got \"" + secondsText + "\"");
+        if (!s || *s < 0.0 || *s > kMaxSeconds) {
+            result.exitCode = Refuse("--seconds: expected a number of seconds from 0 to 10000000, got \"" +
+                                     secondsText + "\"");
             return result;
         }
         o.seconds = *s;
@@ -237,6 +262,11 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
             result.exitCode = Refuse("--screenshot: \"" + path + "\" can't be written: " +
                                      (fs::path(path).filename().empty() ? std::string("it names no file")
                                                                         : "there is no folder \"" + folder.string() + "\""));
+            return result;
+        }
+        // A screenshot replaces a file; a folder, a device, a FIFO or a link at the path is refused, never replaced.
+        if (const auto status = fs::symlink_status(path, ec); fs::exists(status) && !fs::is_regular_file(status)) {
+            result.exitCode = Refuse("--screenshot: \"" + path + "\" exists and is not a regular file");
             return result;
         }
         o.screenshots.push_back({*t, path});

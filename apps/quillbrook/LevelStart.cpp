@@ -37,9 +37,18 @@ int StartLevelThroughBoot(const RunOptions& options) {
         const bool challenge = IsChallengeScene(scene);
         if (!challenge) level = game::LevelDefinitions::LevelDefinitionsDict().Find(scene);
         const bool hasScene = content.HasScene(scene);
+        // A level that cannot load would leave the run on the loading screen: it fails now, as --scene does.
+        std::vector<quill::ContentError> errors;
+        if (hasScene && (challenge || level)) errors = content.CheckScene(scene);
         quill::ContentLibrary::SetCurrent(nullptr);
         if (!challenge && !level) return Refuse("\"" + scene + "\" is not a level of the catalogue");
         if (!hasScene) return Refuse("the level \"" + scene + "\" has no scene in " + options.contentDir);
+        if (!errors.empty()) {
+            for (const quill::ContentError& e : errors) std::fprintf(stderr, "%s\n", e.ToString().c_str());
+            std::fprintf(stderr, "quillbrook: the level \"%s\" couldn't be loaded from %s\n", scene.c_str(),
+                         options.contentDir.c_str());
+            return 3;
+        }
     }
 
     const quill::Connection start = game::Initializer::StartOverride.Bind([level, scene] {

@@ -36,10 +36,15 @@ constexpr const char* kBootScene = "Init";
 constexpr int kDefaultFrameRate = 60;
 
 std::atomic<bool> g_interrupted{false};
+// The signal that ended the run (SIGINT, SIGTERM), or 0.
+volatile std::sig_atomic_t g_signal = 0;
 // The autoplay bot of a --bot run, which ends the run when its play is over.
 const BotSession* g_bot = nullptr;
 
-extern "C" void OnInterrupt(int) { g_interrupted = true; }
+extern "C" void OnInterrupt(int sig) {
+    g_signal = sig;
+    g_interrupted = true;
+}
 
 // How long the end of a run waits for a busy store to take the writes queued for it.
 constexpr std::chrono::milliseconds kExitFlushWait{2000};
@@ -66,6 +71,8 @@ public:
         quill::Trace::SetSink([file](const std::string& line) { *file << line << '\n' << std::flush; });
         return true;
     }
+    // False once a line could not be written (a full disk, a closed pipe): the trace is incomplete.
+    bool Intact() const { return !m_file || m_file->good(); }
     ~TraceOutput() { quill::Trace::SetSink({}); }
 
 private:
@@ -257,6 +264,12 @@ int Run(const RunOptions& o) {
     }
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
+    if (!trace.Intact()) {
+        Say("--trace: writing to \"" + o.tracePath + "\" failed; the trace is incomplete");
+        if (exitCode == 0) exitCode = 5;
+    }
+    // An interrupted run ends as the shell expects of that signal, after the same clean shutdown.
+    if (g_signal != 0) exitCode = 128 + g_signal;
     return exitCode;
 }
 

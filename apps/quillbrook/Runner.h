@@ -9,7 +9,8 @@ namespace quillbrook {
 
 // 0 when the run finished, 2 for bad arguments found only now (an unreadable input script, an unwritable trace,
 // an unknown scene), 3 for content errors, 4 when progress written during the run could not be saved (a busy
-// store that stayed locked past the bounded wait at exit, or a read-only store).
+// store that stayed locked past the bounded wait at exit, or a read-only store), 5 when the trace could not be
+// written to the end, 128 + the signal for a run ended by SIGINT or SIGTERM (after a clean shutdown).
 int Run(const RunOptions& options);
 
 // What the run's Runtime is made from: the options' screen, platform, preferences file (default: prefs.db in the

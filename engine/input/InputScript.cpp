@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <set>
 
@@ -143,6 +144,12 @@ std::optional<InputScript> InputScript::Parse(std::istream& in, const std::strin
 }
 
 std::optional<InputScript> InputScript::Load(const std::string& path, std::string& error) {
+    // A folder or a device is no script: reading one would fail midway or never end.
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec)) {
+        error = path + ": not a regular file";
+        return std::nullopt;
+    }
     std::ifstream file(path);
     if (!file) {
         error = path + ": cannot be read";

@@ -1,7 +1,8 @@
 #include "engine/input/InputState.h"
 
 #include <algorithm>
-#include <set>
+#include <functional>
+#include <queue>
 
 #include "engine/core/RunWide.h"
 #include "engine/core/Trace.h"
@@ -43,6 +44,7 @@ void InputState::Reset() {
         std::lock_guard lock(m_queueMutex);
         m_queue.clear();
     }
+    m_waiting.clear();
     m_tracks.clear();
     m_touches.clear();
     m_primaryId.reset();
@@ -72,24 +74,32 @@ void InputState::Sample() {
     for (KeyState& k : m_keys) k.down = k.up = false;
     m_scroll = 0.0f;
 
-    // Events in order; a channel that has to wait keeps all its later events waiting too, in order.
-    std::vector<InputEvent> carried;
-    std::set<int> blockedPointers;
-    std::set<uint32_t> blockedKeys;
-    for (InputEvent& e : pending) {
-        bool pointer = IsPointerEvent(e.kind);
-        bool key = IsKeyEvent(e.kind);
-        uint32_t keyId = key ? KeyCode::Of(e.key).Id() : 0;
-        bool blocked = (pointer && blockedPointers.count(e.pointerId)) || (key && blockedKeys.count(keyId));
-        if (!blocked && Apply(e)) continue;
-        if (pointer) blockedPointers.insert(e.pointerId);
-        if (key) blockedKeys.insert(keyId);
-        carried.push_back(std::move(e));
+    // Events in order; a channel that has to wait keeps all its later events waiting too, in order. Events that
+    // waited are older than any new one, so they go first, merged across channels by arrival; a channel that
+    // waits again stops for this sample, and the rest of its backlog is not looked at.
+    using Head = std::pair<uint64_t, std::pair<int, uint64_t>>;  // arrival number of a channel's head, channel
+    std::priority_queue<Head, std::vector<Head>, std::greater<>> heads;
+    for (const auto& [channel, events] : m_waiting) heads.push({events.front().order, channel});
+    while (!heads.empty()) {
+        const auto channel = heads.top().second;
+        heads.pop();
+        std::deque<Waiting>& events = m_waiting[channel];
+        if (!Apply(events.front().event)) continue;  // still waiting: the channel is done for this sample
+        events.pop_front();
+        if (!events.empty()) heads.push({events.front().order, channel});
     }
-    if (!carried.empty()) {
-        std::lock_guard lock(m_queueMutex);
-        m_queue.insert(m_queue.begin(), std::make_move_iterator(carried.begin()),
-                       std::make_move_iterator(carried.end()));
+    std::erase_if(m_waiting, [](const auto& entry) { return entry.second.empty(); });
+    for (InputEvent& e : pending) {
+        // Channels: pointers by id, keys by code; anything else on a channel of its own kind.
+        const bool pointer = IsPointerEvent(e.kind);
+        const bool key = IsKeyEvent(e.kind);
+        const std::pair<int, uint64_t> channel =
+            pointer ? std::pair<int, uint64_t>{0, static_cast<uint64_t>(static_cast<int64_t>(e.pointerId))}
+            : key   ? std::pair<int, uint64_t>{1, KeyCode::Of(e.key).Id()}
+                    : std::pair<int, uint64_t>{2, 0};
+        const auto waiting = m_waiting.find(channel);
+        if (waiting == m_waiting.end() && Apply(e)) continue;
+        m_waiting[channel].push_back({m_nextOrder++, std::move(e)});
     }
 
     m_touches.clear();

@@ -2,10 +2,14 @@
 // touch, key and wheel state whose "went down / went up this frame" flags hold still until the next sample.
 #pragma once
 
+#include <cstdint>
+#include <deque>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -100,6 +104,14 @@ private:
 
     std::mutex m_queueMutex;
     std::vector<InputEvent> m_queue;
+    // Events that had to wait, by channel (a pointer id or a key), each in arrival order with its arrival number,
+    // so that a sample touches only the channels' heads and not the whole backlog.
+    struct Waiting {
+        uint64_t order;
+        InputEvent event;
+    };
+    std::map<std::pair<int, uint64_t>, std::deque<Waiting>> m_waiting;
+    uint64_t m_nextOrder = 0;
 
     std::vector<TouchTrack> m_tracks;
     std::vector<Touch> m_touches;

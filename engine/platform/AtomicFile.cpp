@@ -28,6 +28,16 @@ bool Replace(const std::string& path, const std::vector<uint8_t>& bytes, std::st
         error = "\"" + path + "\" is not a file path";
         return false;
     }
+    // Only a regular file is replaced: a folder, a device, a FIFO or a symbolic link at the path is left alone
+    // (renaming over a link would drop it; over a device node, destroy it).
+    auto refuseOther = [&] {
+        std::error_code statusError;
+        const fs::file_status status = fs::symlink_status(target, statusError);
+        if (!fs::exists(status) || fs::is_regular_file(status)) return false;
+        error = "\"" + path + "\" exists and is not a regular file; it is left as it is";
+        return true;
+    };
+    if (refuseOther()) return false;
     std::error_code ec;
     if (!folder.empty()) fs::create_directories(folder, ec);
     if (ec) {
@@ -69,6 +79,10 @@ bool Replace(const std::string& path, const std::vector<uint8_t>& bytes, std::st
     }
     fd = -1;
     if (beforeRename) beforeRename(tempPath);
+    if (refuseOther()) {
+        unlink(tempPath.c_str());
+        return false;
+    }
     if (std::rename(tempPath.c_str(), path.c_str()) != 0) return fail("cannot replace \"" + path + "\": " + Why());
     // Makes the rename itself durable.
     int dir = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <map>
 
+#include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/RuntimeModule.h"
 #include "engine/platform/PlatformSettings.h"
@@ -101,12 +102,6 @@ HttpRequest Refused(const std::string& error) {
     return HttpRequest(std::move(t));
 }
 
-HttpOptions OptionsFromSettings() {
-    HttpOptions o;
-    if (auto t = PlatformSettings::GetNumber("http_timeout"); t && *t > 0.0) o.timeoutSeconds = *t;
-    if (auto m = PlatformSettings::GetNumber("http_max_bytes"); m && *m >= 1.0) o.maxBytes = static_cast<size_t>(*m);
-    return o;
-}
 
 void Install(Runtime& runtime) {
     HttpClient& client = runtime.AddService(std::make_unique<HttpClient>());
@@ -115,7 +110,24 @@ void Install(Runtime& runtime) {
 
 const bool kInstalled = RuntimeModule::Register("http", 40, Install);
 
+// A numeric setting within [low, high], or nullopt with a warning naming it when it is set but out of range.
+std::optional<double> BoundedSetting(const char* name, double low, double high) {
+    const std::optional<double> value = PlatformSettings::GetNumber(name);
+    if (!value) return std::nullopt;
+    if (std::isfinite(*value) && *value >= low && *value <= high) return value;
+    Log::Warning(std::string("HttpClient: the setting ") + name + " = " + std::to_string(*value) +
+                 " is outside " + std::to_string(low) + " to " + std::to_string(high) + "; using the default");
+    return std::nullopt;
+}
+
 }  // namespace
+
+HttpOptions HttpOptions::FromSettings() {
+    HttpOptions o;
+    if (auto t = BoundedSetting("http_timeout", kMinTimeoutSeconds, kMaxTimeoutSeconds)) o.timeoutSeconds = *t;
+    if (auto m = BoundedSetting("http_max_bytes", 1.0, kMaxBytesLimit)) o.maxBytes = static_cast<size_t>(*m);
+    return o;
+}
 
 // --- HttpRequest -------------------------------------------------------------
 
@@ -156,7 +168,7 @@ While HttpRequest::Wait() const {
 HttpClient::HttpClient() {
     GlobalInit();
     m_impl = std::make_shared<Impl>();
-    m_defaults = OptionsFromSettings();
+    m_defaults = HttpOptions::FromSettings();
 }
 
 HttpClient::~HttpClient() = default;
@@ -239,7 +251,12 @@ HttpRequest HttpClient::Start(const std::string& url, const std::string* form, c
     t->url = url;
     t->maxBytes = options.maxBytes;
     t->timeoutSeconds = options.timeoutSeconds;
-    long timeoutMs = std::max(1L, std::lround(options.timeoutSeconds * 1000.0));
+    // Options made in code are held to the same bounds as the settings: no overflow to a tiny time-out.
+    const double seconds = std::isfinite(options.timeoutSeconds)
+                               ? std::clamp(options.timeoutSeconds, HttpOptions::kMinTimeoutSeconds,
+                                            HttpOptions::kMaxTimeoutSeconds)
+                               : HttpOptions::kMaxTimeoutSeconds;
+    long timeoutMs = std::max(1L, std::lround(seconds * 1000.0));
 
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");

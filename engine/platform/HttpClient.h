@@ -25,6 +25,13 @@ struct HttpResult {
 struct HttpOptions {
     double timeoutSeconds = 10.0;          // the whole transfer, connection included
     size_t maxBytes = 64 * 1024;           // a larger answer fails
+
+    // The bounds a setting must keep to; a value outside them (infinity, 1e300, 0) is refused with a warning.
+    static constexpr double kMaxTimeoutSeconds = 600.0;
+    static constexpr double kMinTimeoutSeconds = 0.001;
+    static constexpr double kMaxBytesLimit = 64.0 * 1024 * 1024;
+    // The defaults with the platform settings "http_timeout" (seconds) and "http_max_bytes" applied.
+    static HttpOptions FromSettings();
 };
 
 namespace detail {

@@ -42,6 +42,8 @@ const bool kRegistered =
 constexpr float kPi = 3.14159265358979f;
 constexpr float kGravity = 9.81f;
 constexpr float kPrewarmStep = 1.0f / 30.0f;
+// The longest prewarm (about five and a half minutes of loop): a longer duration starts as if that much had run.
+constexpr long long kMaxPrewarmSteps = 10'000;
 
 // A unit direction within `degrees` of +z, uniform over that cap of the sphere.
 Vec3 DirectionInCone(float degrees) {
@@ -147,7 +149,10 @@ void ParticleSystem::PlaySelf() {
     m_delay = std::max(0.0f, startDelay.Draw());
     if (prewarm && looping) {
         m_delay = 0.0f;
-        for (float t = 0.0f; t < SafeDuration(); t += kPrewarmStep) Simulate(kPrewarmStep);
+        // Counted steps, not a summed float time, which stops growing at large values and never reaches the end.
+        const double wanted = std::ceil(static_cast<double>(SafeDuration()) / kPrewarmStep);
+        const long long steps = wanted >= kMaxPrewarmSteps ? kMaxPrewarmSteps : static_cast<long long>(wanted);
+        for (long long i = 0; i < steps; ++i) Simulate(kPrewarmStep);
     }
 }
 

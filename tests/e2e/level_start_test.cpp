@@ -82,4 +82,14 @@ TEST_F(LevelStartTest, UnknownLevelsAndLevelsWithoutASceneAreRefused) {
     }
 }
 
+// A level whose scene cannot load fails before the run (as --scene does), naming the file, instead of leaving the
+// run on the loading screen.
+TEST_F(LevelStartTest, ALevelWhoseSceneCannotLoadExitsWithThree) {
+    WriteFile(content / "scenes" / "Ep001Level004.json", "{\"objects\": [{\"name\": \"A\", \"position\": [1, 2]}]}");
+    RunResult r = Start("Ep001Level004");
+    EXPECT_EQ(r.exitCode, 3) << r.err;
+    EXPECT_NE(r.err.find("scenes/Ep001Level004.json"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("the level \"Ep001Level004\" couldn't be loaded"), std::string::npos) << r.err;
+}
+
 }  // namespace

@@ -37,6 +37,16 @@ TEST_F(RunnerArgumentsTest, BadArgumentsExitWithTwoAndNameTheOption) {
         {Base({"--dt", "0"}), "--dt"},
         {Base({"--dt", "2"}), "--dt"},
         {Base({"--seed", "minus"}), "--seed"},
+        {Base({"--seed", "-1"}), "--seed: expected a whole number"},
+        {Base({"--seed", "18446744073709551616"}), "--seed: expected a whole number"},
+        {Base({"--seed", "1e23"}), "--seed: expected a whole number"},
+        {Base({"--seed", ""}), "--seed"},
+        {{"--headless", "--frames", "100000001", "--scene", "Tiny", "--content", content.string()},
+         "--frames: expected a number of frames from 0"},
+        {Base({"--seconds", "1e300"}), "--seconds: expected a number of seconds from 0"},
+        {Base({"--seconds", "inf"}), "--seconds"},
+        {Base({"--dt", "1e-300"}), "--dt: expected a frame time"},
+        {Base({"--dt", "nan"}), "--dt"},
         {Base({"--bogus"}), "--bogus"},
         {Base({"stray"}), "stray"},
         {Base({"--screen", "1080"}), "--screen"},
@@ -48,6 +58,8 @@ TEST_F(RunnerArgumentsTest, BadArgumentsExitWithTwoAndNameTheOption) {
         {Base({"--screenshot", "-1:later.png"}), "--screenshot"},
         {Base({"--screenshot", "1:"}), "--screenshot"},
         {Base({"--screenshot", "1:" + tmp / "no/such/folder/shot.png"}), "there is no folder"},
+        {Base({"--screenshot", "1:" + tmp.Path().string()}), "exists and is not a regular file"},
+        {Base({"--screenshot", "1:/dev/null"}), "--screenshot: \"/dev/null\" exists and is not a regular file"},
         {Base({"--ads", "sometimes"}), "--ads"},
         {Base({"--content", (tmp.Path() / "nowhere").string()}), "--content"},
         {Base({}, "../secrets"), "--scene: \"../secrets\" is not a scene name"},
@@ -56,6 +68,8 @@ TEST_F(RunnerArgumentsTest, BadArgumentsExitWithTwoAndNameTheOption) {
         {Base({"--level", "Ep001Level001"}), "excludes"},
         {Base({"--input", tmp / "none.jsonl"}), "--input"},
         {Base({"--input", tmp / "bad.jsonl"}), "bad.jsonl:2: a key line needs \"action\""},
+        {Base({"--input", tmp.Path().string()}), "--input: " + tmp.Path().string() + ": not a regular file"},
+        {Base({"--input", "/dev/zero"}), "--input: /dev/zero: not a regular file"},
         {Base({"--trace", tmp / "no/such/folder/trace.jsonl"}), "--trace"},
     };
     for (const Case& c : cases) {
@@ -74,6 +88,11 @@ TEST_F(RunnerArgumentsTest, GoodOptionsAreAcceptedAndHelpExitsWithZero) {
                             "0.5:shot.png", "--ads", "complete"}));
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.err.find("--screenshot"), std::string::npos) << "a screenshot due after the run isn't an error\n" << r.err;
+    // The ends of the seed's range are seeds like any other.
+    for (const char* seed : {"0", "18446744073709551615"}) {
+        RunResult edge = RunQuillbrook(Base({"--seed", seed}));
+        EXPECT_EQ(edge.exitCode, 0) << seed << "\n" << edge.err;
+    }
     RunResult help = RunQuillbrook({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.out.find("--headless"), std::string::npos);

@@ -165,6 +165,28 @@ TEST_F(RunnerRunTest, CheckContentFindsWhatARunWouldMeet) {
     }
 }
 
+// A trace that cannot be written to the end (here a full device) fails the run with a message.
+TEST_F(RunnerRunTest, ATraceThatCannotBeWrittenFailsTheRun) {
+    RunResult r = RunQuillbrook(Headless({"--scene", "Tiny", "--frames", "5", "--trace", "/dev/full"}));
+    EXPECT_EQ(r.exitCode, 5) << r.err;
+    EXPECT_NE(r.err.find("--trace: writing to \"/dev/full\" failed"), std::string::npos) << r.err;
+}
+
+// SIGTERM and SIGINT end a run cleanly (its trace closed with its end line) with the status a shell expects.
+TEST_F(RunnerRunTest, ASignalEndsTheRunCleanlyWithItsStatus) {
+    for (const auto& [signal, status] : {std::pair{"TERM", 143}, std::pair{"INT", 130}}) {
+        SCOPED_TRACE(signal);
+        // The run is far longer than the time-out, which only decides when the signal comes.
+        std::vector<std::string> command{"timeout", "--preserve-status", "-s", signal, "0.5", QUILL_EXECUTABLE};
+        for (const std::string& a : Headless({"--scene", "Tiny", "--seconds", "1e6", "--trace", "-"}))
+            command.push_back(a);
+        RunResult r = RunProgram(command);
+        EXPECT_EQ(r.exitCode, status) << r.err;
+        EXPECT_NE(r.err.find("interrupted after"), std::string::npos) << r.err;
+        EXPECT_EQ(Events(r, "end").size(), 1u);
+    }
+}
+
 TEST_F(RunnerRunTest, PreferencesDefaultToTheUsersDataFolder) {
     struct Case {
         std::map<std::string, std::string> env;

@@ -14,6 +14,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/platform/HttpClient.h"
+#include "engine/platform/PlatformSettings.h"
 #include "support/HeadlessFixture.h"
 
 namespace quill {
@@ -136,6 +137,35 @@ TEST_F(HttpClientTest, FailuresCarryAClearError) {
     EXPECT_FALSE(refused.Result().error.empty());
     EXPECT_EQ(refused.Result().error.find("no complete answer"), std::string::npos) << refused.Result().error;
     for (HttpRequest* r : {&slow, &huge, &missing, &refused}) EXPECT_FALSE(r->Result().ok);
+}
+
+// Settings read as numbers are taken only within their bounds; anything else keeps the default with a warning.
+TEST(HttpSettings, NumbersOutsideTheirBoundsKeepTheDefaults) {
+    struct Case {
+        const char* timeout;
+        const char* maxBytes;
+        double expectedTimeout;
+        size_t expectedMaxBytes;
+    };
+    const HttpOptions defaults;
+    const Case cases[] = {
+        {"2.5", "1000", 2.5, 1000},
+        {"inf", "1e300", defaults.timeoutSeconds, defaults.maxBytes},
+        {"1e300", "-5", defaults.timeoutSeconds, defaults.maxBytes},
+        {"0", "0.5", defaults.timeoutSeconds, defaults.maxBytes},
+        {"nan", "67108865", defaults.timeoutSeconds, defaults.maxBytes},
+        {"600", "67108864", 600.0, 67108864},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.timeout) + " / " + c.maxBytes);
+        PlatformSettings::SetOverride("http_timeout", c.timeout);
+        PlatformSettings::SetOverride("http_max_bytes", c.maxBytes);
+        const HttpOptions o = HttpOptions::FromSettings();
+        EXPECT_EQ(o.timeoutSeconds, c.expectedTimeout);
+        EXPECT_EQ(o.maxBytes, c.expectedMaxBytes);
+    }
+    PlatformSettings::SetOverride("http_timeout", std::nullopt);
+    PlatformSettings::SetOverride("http_max_bytes", std::nullopt);
 }
 
 TEST(HttpAddress, OnlyHttpsOrLoopbackIsAllowed) {

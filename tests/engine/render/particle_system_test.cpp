@@ -93,15 +93,24 @@ TEST_F(ParticleSystemTest, LoopingSystemNeverStopsByItself) {
 }
 
 TEST_F(ParticleSystemTest, PrewarmedLoopStartsFull) {
-    auto* ps = Make([](ParticleSystem& p) {
-        p.prewarm = true;
-        p.duration = 1.0f;
-        p.startLifetime = 2.0f;
-        p.emissionRate = 10.0f;
-    });
-    EXPECT_GE(ps->ParticleCount(), 9);
-    EXPECT_LE(ps->ParticleCount(), 10);
-    EXPECT_TRUE(ps->IsPlaying());
+    // A one-second loop, and one far longer than any prewarm: the prewarm ends (bounded), full all the same.
+    struct Case {
+        float duration;
+        int fewest;
+        int most;
+    };
+    for (const Case& c : {Case{1.0f, 9, 10}, Case{1e30f, 19, 21}}) {
+        SCOPED_TRACE(c.duration);
+        auto* ps = Make([&](ParticleSystem& p) {
+            p.prewarm = true;
+            p.duration = c.duration;
+            p.startLifetime = 2.0f;
+            p.emissionRate = 10.0f;
+        });
+        EXPECT_GE(ps->ParticleCount(), c.fewest);
+        EXPECT_LE(ps->ParticleCount(), c.most);
+        EXPECT_TRUE(ps->IsPlaying());
+    }
 }
 
 TEST_F(ParticleSystemTest, StopLetsLiveParticlesFinishAndStopAndClearEndsThemAtOnce) {
