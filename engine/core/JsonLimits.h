@@ -12,6 +12,8 @@ namespace quill {
 
 // How deep the content files (scenes, templates, clips, sprite sheets, layers) may nest arrays and objects.
 inline constexpr int kContentJsonDepth = 512;
+// How large one such file may be (far beyond any real one; refused before parsing).
+inline constexpr size_t kContentJsonBytes = size_t{64} << 20;
 
 // True when no array or object in `text` is nested deeper than `maxDepth` (brackets inside strings skipped).
 // One pass, no recursion: run it before parsing, so that nothing downstream walks an absurdly deep value.

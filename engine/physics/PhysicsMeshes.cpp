@@ -5,11 +5,14 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/content/ContentLibrary.h"
+#include "engine/core/JsonLimits.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Json.h"
 
 namespace quill {
 namespace {
@@ -121,12 +124,15 @@ std::unique_ptr<PhysicsMesh> LoadContentMesh(std::string_view name) {
     auto path = lib->Folder() / "meshes" / (std::string(name) + ".json");
     std::ifstream in(path);
     if (!in) return nullptr;
-    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
     auto fail = [&](const std::string& why) {
         Log::Error("Mesh " + path.string() + ": " + why);
         return nullptr;
     };
-    if (j.is_discarded() || !j.is_object()) return fail("not a JSON object");
+    std::stringstream text;
+    text << in.rdbuf();
+    JsonParseResult parsed = Json::ParseObject(text.str(), kContentJsonBytes, kContentJsonDepth);
+    if (!parsed) return fail(parsed.error);
+    nlohmann::json& j = *parsed.value;
     if (!j.contains("vertices") || !j["vertices"].is_array()) return fail("\"vertices\" must be an array of [x, y, z]");
     if (!j.contains("indices") || !j["indices"].is_array()) return fail("\"indices\" must be an array of integers");
     auto mesh = std::make_unique<PhysicsMesh>();

@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -10,6 +11,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/RuntimeModule.h"
+#include "engine/core/JsonLimits.h"
+#include "engine/platform/Json.h"
 #include "engine/physics/PhysicsWorldImpl.h"
 
 namespace quill {
@@ -66,11 +69,14 @@ bool PhysicsWorld::LoadSettings(const std::filesystem::path& file) {
     std::ifstream in(file);
     if (!in) return true;
     const std::string where = file.string();
-    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
-        Log::Error(where + ": not a JSON object; physics keeps its defaults");
+    std::stringstream text;
+    text << in.rdbuf();
+    JsonParseResult parsed = Json::ParseObject(text.str(), kContentJsonBytes, kContentJsonDepth);
+    if (!parsed) {
+        Log::Error(where + ": " + parsed.error + "; physics keeps its defaults");
         return false;
     }
+    const nlohmann::json& j = *parsed.value;
     bool ok = true;
     auto number = [&](const char* key, float& out) {
         if (!j.contains(key)) return;

@@ -247,5 +247,17 @@ TEST_F(ContactsTest, SettingsFileDisablesLayerPairsAndNamesItsMistakes) {
     EXPECT_TRUE(World().LoadSettings(file));  // a missing file keeps the defaults
 }
 
+TEST_F(ContactsTest, ADeeplyNestedSettingsFileIsRefusedBeforeItIsParsed) {
+    const auto file = std::filesystem::temp_directory_path() / "quill_physics_deep_settings_test.json";
+    {
+        std::ofstream out(file);
+        out << R"({"gravity": )" << std::string(100000, '[') << std::string(100000, ']') << "}";
+    }
+    EXPECT_FALSE(World().LoadSettings(file));
+    std::filesystem::remove(file);
+    EXPECT_TRUE(LoggedContaining("nested deeper than"));
+    EXPECT_EQ(World().Settings().gravity.y, -9.81f);  // the defaults stay
+}
+
 }  // namespace
 }  // namespace quill::test
