@@ -1,7 +1,6 @@
 #include "game/level/DestroyableObject.h"
 
 #include "engine/content/FieldCodec.h"
-#include "engine/content/Resources.h"
 #include "engine/content/TypeRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
@@ -32,14 +31,7 @@ const bool kRegistered = quill::TypeRegistry::Register<DestroyableObject>("Destr
 }  // namespace
 
 void DestroyableObject::OnFirstFrame() {
-    if (m_explosionEffectPrefab.Empty()) {
-        quill::Log::Error("Couldn't find an explosion effect template on " + GetGameObject().Path());
-    } else if (quill::GameObject* effect = quill::Resources::Instantiate(
-                   m_explosionEffectPrefab, GetTransform().Position(), quill::Quat(1, 0, 0, 0), &GetTransform())) {
-        m_explosionEffect = effect->GetComponent<ExplosionEffect>();
-        if (!m_explosionEffect)
-            quill::Log::Error("Couldn't find ExplosionEffect on the template " + m_explosionEffectPrefab.Name());
-    }
+    m_explosionEffect = ExplosionEffect::SpawnFor(*this, m_explosionEffectPrefab);
     Initialize();
 }
 

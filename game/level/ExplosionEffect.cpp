@@ -1,6 +1,8 @@
 #include "game/level/ExplosionEffect.h"
 
+#include "engine/content/Resources.h"
 #include "engine/content/TypeRegistry.h"
+#include "engine/core/Log.h"
 #include "engine/render/Renderer.h"
 #include "game/audio/AudioManager.h"
 
@@ -27,6 +29,20 @@ void ExplosionEffect::Play() {
     }
     if (AudioManager* audio = AudioManager::Instance.Get(); audio && m_breakAudio.IsValid())
         audio->PlaySFX(m_breakAudio, GetTransform().Position());
+}
+
+
+ExplosionEffect* ExplosionEffect::SpawnFor(quill::Component& owner, const quill::TemplateRef& prefab) {
+    if (prefab.Empty()) {
+        quill::Log::Error("Couldn't find an explosion effect template on " + owner.GetGameObject().Path());
+        return nullptr;
+    }
+    quill::Transform& at = owner.GetTransform();
+    quill::GameObject* effect = quill::Resources::Instantiate(prefab, at.Position(), quill::Quat(1, 0, 0, 0), &at);
+    if (!effect) return nullptr;
+    ExplosionEffect* found = effect->GetComponent<ExplosionEffect>();
+    if (!found) quill::Log::Error("Couldn't find ExplosionEffect on the template " + prefab.Name());
+    return found;
 }
 
 }  // namespace game

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "engine/content/AssetRef.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
@@ -21,6 +22,10 @@ public:
     AudioClipData m_breakAudio;                                   // at the effect's position
 
     void Play();
+
+    // Makes the breakable `owner`'s effect from `prefab` at its position, as its child; logs what is missing
+    // (no template, no ExplosionEffect on it) and returns null then.
+    static ExplosionEffect* SpawnFor(quill::Component& owner, const quill::TemplateRef& prefab);
 };
 
 }  // namespace game

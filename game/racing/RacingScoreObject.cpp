@@ -45,14 +45,7 @@ void RacingScoreObject::OnFirstFrame() {
         if (!m_rb) quill::Log::Error("Couldn't find Rigidbody on " + GetGameObject().Path());
         return;
     }
-    if (m_explosionEffectPrefab.Empty()) {
-        quill::Log::Error("Couldn't find the explosion effect template of " + GetGameObject().Path());
-    } else if (quill::GameObject* effect = quill::Resources::Instantiate(
-                   m_explosionEffectPrefab, GetTransform().Position(), quill::Quat(1, 0, 0, 0), &GetTransform())) {
-        m_explosionEffect = effect->GetComponent<ExplosionEffect>();
-        if (!m_explosionEffect)
-            quill::Log::Error("Couldn't find ExplosionEffect on the template " + m_explosionEffectPrefab.Name());
-    }
+    m_explosionEffect = ExplosionEffect::SpawnFor(*this, m_explosionEffectPrefab);
 }
 
 void RacingScoreObject::OnUpdate() { m_audioTimer += static_cast<float>(quill::Time::UnscaledDeltaTime()); }
