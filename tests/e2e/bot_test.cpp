@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Preferences.h"
 #include "game/progress/LevelDefinitions.h"
+#include "game/progress/MissionType.h"
 #include "game/progress/SaveData.h"
 
 namespace quill::e2e {
@@ -64,6 +65,13 @@ RunResult RunLevel(const TempDir& dir, const std::string& scene, std::vector<std
     return RunQuillbrook(args);
 }
 
+// The catalogue's story level played in `scene`, or nullptr (a racing level or a walking challenge).
+const game::LevelDefinition* StoryLevel(const std::string& scene) {
+    const std::vector<game::LevelDefinition>& story = game::LevelDefinitions::StoryLevelDefinitions();
+    auto it = std::find_if(story.begin(), story.end(), [&](const auto& l) { return l.Scene == scene; });
+    return it == story.end() ? nullptr : &*it;
+}
+
 // The story level after `scene` in the catalogue, unlocked in the store at `prefs`?
 bool NextLevelUnlocked(const std::string& prefs, const std::string& scene) {
     const std::vector<game::LevelDefinition>& story = game::LevelDefinitions::StoryLevelDefinitions();
@@ -96,13 +104,32 @@ TEST_P(LevelReplay, FinishesTheLevelWithTheMissionsItsRouteTargets) {
     const std::vector<json> completed = Events(trace, "level_completed");
     ASSERT_EQ(completed.size(), 1u) << "the replay no longer finishes " << scene << ": run `make replays`";
     EXPECT_EQ(completed[0]["scene"], scene);
+    const game::LevelDefinition* story = StoryLevel(scene);
+    if (!story) {
+        // A walking challenge: no current level, so no missions, no stars and nothing unlocked.
+        EXPECT_FALSE(completed[0].contains("stars")) << scene << " is not a story level";
+        EXPECT_TRUE(Events(trace, "death").empty()) << scene << ": the bot dies on the way";
+        return;
+    }
     EXPECT_EQ(completed[0]["stars"], route.value("m_targetMissions", json::array()).size())
         << "a star for each mission the route targets";
-    std::set<std::string> done;
+    std::set<std::string> doneTypes, doneSubtypes;
     for (const json& m : Events(trace, "mission"))
-        if (m["completed"] == true) done.insert(m["type"].get<std::string>());
+        if (m["completed"] == true) {
+            doneTypes.insert(m["type"].get<std::string>());
+            doneSubtypes.insert(m["subtype"].get<std::string>());
+        }
     for (const json& type : route.value("m_targetMissions", json::array()))
-        EXPECT_TRUE(done.count(type.get<std::string>())) << "mission " << type << " of the route not completed";
+        EXPECT_TRUE(doneTypes.count(type.get<std::string>())) << "mission " << type << " of the route not completed";
+    // Missions of one type share a save flag, so the stars alone can't tell them apart: each of the
+    // catalogue's missions must be completed by its own subtype.
+    std::set<std::string> targets;
+    for (const json& type : route.value("m_targetMissions", json::array())) targets.insert(type.get<std::string>());
+    for (const game::MissionDefinition& mission : story->Missions) {
+        if (!targets.count(game::MissionTypeName(mission.Type))) continue;
+        const std::string subtype = game::MissionSubTypeName(mission.SubType);
+        EXPECT_TRUE(doneSubtypes.count(subtype)) << scene << ": no completed mission of subtype " << subtype;
+    }
     const size_t revives = Events(trace, "revive").size();
     EXPECT_LE(revives, route.value("m_allowedRevives", 0u));
     EXPECT_EQ(Events(trace, "death").size(), revives) << "every death is revived, as the route allows";
@@ -136,6 +163,15 @@ TEST(BotRunTest, EveryStoryLevelInTheContentHasARouteAndAReplay) {
         EXPECT_EQ(route.value("m_targetMissions", json::array()).size(), twoTargets.count(scene) ? 2u : 3u)
             << scene << ": the route targets every mission the level can give";
         EXPECT_TRUE(fs::exists(kLevels / (scene + ".jsonl"))) << scene << " needs a bot replay: run `make replays`";
+    }
+    // Walking challenges have no missions: their routes only reach the goal.
+    for (const game::LevelDefinition& level : game::LevelDefinitions::WalkChallengeLevelDefinitions()) {
+        if (!content.HasScene(level.Scene)) continue;
+        const json route = RouteOf(level.Scene);
+        EXPECT_TRUE(route.is_object()) << level.Scene << " needs a BotRoute";
+        EXPECT_TRUE(route.value("m_targetMissions", json::array()).empty()) << level.Scene << " has no missions";
+        EXPECT_TRUE(fs::exists(kLevels / (level.Scene + ".jsonl")))
+            << level.Scene << " needs a bot replay: run `make replays`";
     }
 }
 
