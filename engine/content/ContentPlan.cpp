@@ -10,6 +10,8 @@ namespace quill::detail {
 namespace {
 
 constexpr int kMaxDepth = 256;
+// Templates instancing templates multiply: a few small files could otherwise ask for billions of objects.
+constexpr size_t kMaxObjects = 100000;
 constexpr const char* kObjectKeys = "name, tag, layer, active, position, rotation, scale, components, children";
 
 bool IsPoseKey(std::string_view k) {
@@ -248,6 +250,17 @@ int PlanCompiler::Expand(const nlohmann::json& j, int parent, int file, int scop
     if (name.empty()) name = "(unnamed " + label + ")";
 
     Plan& plan = *m_plan;
+    if (plan.nodes.size() >= kMaxObjects) {
+        if (!m_tooManyObjects) {
+            std::string chain;
+            for (const std::string& t : m_templateStack) chain += (chain.empty() ? "" : " > ") + t;
+            Error(file, parent, scope, label.empty() ? "name" : label,
+                  "builds more than " + std::to_string(kMaxObjects) + " objects" +
+                      (chain.empty() ? std::string() : " (through the templates " + chain + ")"));
+        }
+        m_tooManyObjects = true;
+        return -1;
+    }
     int n = static_cast<int>(plan.nodes.size());
     plan.nodes.emplace_back();
     plan.nodes[n].name = name;

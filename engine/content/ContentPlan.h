@@ -108,6 +108,7 @@ private:
     std::shared_ptr<Plan> m_plan;
     std::vector<std::string> m_templateStack;
     int m_depth = 0;  // nesting of objects, limited so hostile files can't exhaust the stack
+    bool m_tooManyObjects = false;  // the object cap was reached (reported once)
 };
 
 // Creates the plan's objects (its roots under `parent`, or at the active scene's root) with every component and

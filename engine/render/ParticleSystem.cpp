@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/content/ContentLibrary.h"
 #include "engine/content/TypeRegistry.h"
+#include "engine/core/Log.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
@@ -108,7 +110,40 @@ void ParticleSystem::ForEach(bool withChildren, F&& f) {
 
 float ParticleSystem::SafeDuration() const { return std::isfinite(duration) ? std::max(duration, 0.05f) : 5.0f; }
 
+// Each value beyond its cap, as "field: value (cap N)"; empty when the system is within them.
+std::vector<std::pair<std::string, std::string>> ParticleSystem::OverCaps() const {
+    std::vector<std::pair<std::string, std::string>> over;
+    auto cap = [](double value, double limit) {
+        return std::to_string(value) + " is above the cap of " + std::to_string(static_cast<long long>(limit));
+    };
+    if (maxParticles > kMaxParticlesCap) over.emplace_back("maxParticles", cap(maxParticles, kMaxParticlesCap));
+    if (emissionRate > kEmissionRateCap) over.emplace_back("emissionRate", cap(emissionRate, kEmissionRateCap));
+    for (size_t i = 0; i < bursts.size(); ++i)
+        if (std::max(bursts[i].count.min, bursts[i].count.max) > kBurstCountCap)
+            over.emplace_back("bursts[" + std::to_string(i) + "].count",
+                              cap(std::max(bursts[i].count.min, bursts[i].count.max), kBurstCountCap));
+    return over;
+}
+
+namespace {
+const bool kCapsChecked = ContentLibrary::AddComponentCheck<ParticleSystem>(
+    [](const ParticleSystem& system, const ContentLibrary::ObjectReport& report) {
+        for (auto& [field, message] : system.OverCaps()) report("ParticleSystem." + field, message);
+    });
+}  // namespace
+
 void ParticleSystem::OnCreate() {
+    if (const auto over = OverCaps(); !over.empty()) {
+        std::string what;
+        for (const auto& [field, message] : over) what += (what.empty() ? "" : "; ") + field + " " + message;
+        Log::Warning("ParticleSystem on \"" + GetGameObject().Path() + "\": " + what + "; clamped");
+        maxParticles = std::min(maxParticles, kMaxParticlesCap);
+        emissionRate = std::min(emissionRate, kEmissionRateCap);
+        for (ParticleBurst& b : bursts) {
+            b.count.min = std::min(b.count.min, kBurstCountCap);
+            b.count.max = std::min(b.count.max, kBurstCountCap);
+        }
+    }
     if (ParticleSimulation* sim = ParticleSimulation::Of(GetRuntime())) sim->Add(*this);
 }
 
@@ -218,7 +253,7 @@ void ParticleSystem::EmitOver(float dt) {
         if (remaining <= 0.0f) return;
     }
     const float dur = SafeDuration();
-    const double rate = std::isfinite(emissionRate) ? std::max(0.0f, emissionRate) : 0.0;
+    const double rate = std::isfinite(emissionRate) ? std::min(std::max(0.0f, emissionRate), kEmissionRateCap) : 0.0;
     float elapsed = dt - remaining;  // seconds of this frame before the current span
     while (remaining > 0.0f && m_emitting) {
         const float t0 = m_time;
@@ -247,7 +282,7 @@ void ParticleSystem::EmitOver(float dt) {
                 const float bt = b.time + static_cast<float>(c) * interval;
                 if (bt >= t1 || bt >= dur) break;
                 if (bt < t0) continue;
-                const int count = static_cast<int>(std::lround(std::max(0.0f, b.count.Draw())));
+                const int count = static_cast<int>(std::lround(std::min(std::max(0.0f, b.count.Draw()), kBurstCountCap)));
                 for (int i = 0; i < count; ++i) Spawn(dt - (elapsed + (bt - t0)));
             }
         }
@@ -270,11 +305,11 @@ void ParticleSystem::Emit(int count) {
     const Transform& t = GetTransform();
     m_objectPosition = t.Position();
     m_objectRotation = t.Rotation();
-    for (int i = 0; i < count; ++i) Spawn(0.0f);
+    for (int i = 0, n = std::min(count, kMaxParticlesCap); i < n; ++i) Spawn(0.0f);
 }
 
 void ParticleSystem::Spawn(float age) {
-    if (static_cast<int>(m_particles.size()) >= maxParticles) return;
+    if (static_cast<int>(m_particles.size()) >= std::min(maxParticles, kMaxParticlesCap)) return;
     Particle p;
     p.startLifetime = startLifetime.Draw();
     if (!(p.startLifetime > 0.0f)) return;

@@ -7,6 +7,8 @@
 // while it is enabled on an active object, wherever that object now hangs.
 #pragma once
 
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -17,6 +19,12 @@ namespace quill {
 
 class ParticleSystem : public Component {
 public:
+    // What one system may ask for. Content beyond them is an error of the content check; a system that
+    // still asks for more is clamped when created, with one warning.
+    static constexpr int kMaxParticlesCap = 10'000;
+    static constexpr float kEmissionRateCap = 10'000.0f;  // particles per second
+    static constexpr float kBurstCountCap = 10'000.0f;     // particles per burst cycle
+
     // Seconds of one cycle (at least 0.05).
     float duration = 5.0f;
     bool looping = true;
@@ -30,10 +38,10 @@ public:
     // Multiplies world gravity (9.81 down).
     float gravityModifier = 0.0f;
     // Particles per second while emitting.
-    float emissionRate = 10.0f;
+    float emissionRate = 10.0f;  // at most kEmissionRateCap
     std::vector<ParticleBurst> bursts;
     // Emission pauses while this many particles live.
-    int maxParticles = 1000;
+    int maxParticles = 1000;  // at most kMaxParticlesCap
     ParticleShape shape;
     ParticleSimulationSpace simulationSpace = ParticleSimulationSpace::Local;
     // Starts playing each time it is enabled on an active object (from a clean start).
@@ -72,6 +80,9 @@ public:
     // For backends: the particles as simulated (in the simulation space) and the matrix to world space.
     const std::vector<Particle>& SimulationParticles() const { return m_particles; }
     Mat4 SimulationToWorld() const;
+
+    // Each value beyond its cap: (field, "<value> is above the cap of <cap>"); empty within the caps.
+    std::vector<std::pair<std::string, std::string>> OverCaps() const;
 
     template <class Builder>
     static void Describe(Builder& t);

@@ -319,6 +319,22 @@ TEST_F(ContentLibraryTest, OutsizedInputsAreShortErrors) {
         EXPECT_LT(errors.front().message.size(), 200u) << errors.front().ToString();
         EXPECT_FALSE(runtime->LoadSceneNow(c.name));
     }
+
+    // Nine small templates of ten copies each would ask for a billion objects: the build stops at its cap,
+    // with one error naming the chain of templates.
+    for (int i = 0; i < 9; ++i) {
+        std::string kids;
+        for (int k = 0; i < 8 && k < 10; ++k)
+            kids += std::string(k ? "," : "") + R"({"template": "CtFan)" + std::to_string(i + 1) + "\"}";
+        Write("templates/CtFan" + std::to_string(i) + ".json", R"({"children": [)" + kids + "]}");
+    }
+    Write("scenes/FanOut.json", R"({"objects": [{"template": "CtFan0"}]})");
+    const std::vector<ContentError> errors = lib.CheckScene("FanOut");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors.front().message.find("builds more than 100000 objects (through the templates CtFan0 > CtFan1"),
+              std::string::npos)
+        << errors.front().ToString();
+    EXPECT_FALSE(runtime->LoadSceneNow("FanOut"));
 }
 
 // A folder where layers.json should be is an error of the content, not the end of the run.

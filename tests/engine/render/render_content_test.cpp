@@ -8,6 +8,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/content/ContentFixture.h"
+#include "engine/content/ContentLibrary.h"
 
 namespace quill {
 namespace {
@@ -62,6 +63,29 @@ TEST_F(RenderContentTest, BadValuesNameFileObjectAndField) {
     EXPECT_NE(e.find("Fx"), std::string::npos) << e;
     EXPECT_NE(e.find("startSpeed"), std::string::npos) << e;
     EXPECT_NE(e.find("a number or [min, max]"), std::string::npos) << e;
+}
+
+// A system asking for more than the caps is a content error for the checker and, loaded anyway, is clamped
+// with one warning and stays bounded.
+TEST_F(RenderContentTest, ParticleValuesBeyondTheCapsAreCheckedAndClamped) {
+    Write("scenes/Storm.json", R"({"objects": [
+        {"name": "Fx", "components": [{"type": "ParticleSystem", "maxParticles": 100000000, "emissionRate": 1e30,
+            "startLifetime": 100, "bursts": [{"time": 0, "count": 1e9, "cycles": 0, "interval": 0.001}]}]}
+    ]})");
+    ContentLibrary& lib = Library();
+    const std::vector<ContentError> errors = lib.CheckScene("Storm");
+    ASSERT_EQ(errors.size(), 3u);
+    EXPECT_EQ(errors[0].field, "ParticleSystem.maxParticles");
+    EXPECT_EQ(errors[1].field, "ParticleSystem.emissionRate");
+    EXPECT_EQ(errors[2].field, "ParticleSystem.bursts[0].count");
+    EXPECT_NE(errors[0].message.find("above the cap of 10000"), std::string::npos) << errors[0].ToString();
+
+    ASSERT_TRUE(runtime->LoadSceneNow("Storm"));
+    auto* fx = runtime->FindObject("Fx")->GetComponent<ParticleSystem>();
+    EXPECT_EQ(fx->maxParticles, ParticleSystem::kMaxParticlesCap);
+    EXPECT_EQ(fx->emissionRate, ParticleSystem::kEmissionRateCap);
+    Step(3, 0.5);
+    EXPECT_EQ(fx->ParticleCount(), ParticleSystem::kMaxParticlesCap);
 }
 
 }  // namespace
