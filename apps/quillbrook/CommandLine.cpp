@@ -195,6 +195,13 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
         result.exitCode = Refuse("--trace: expected a file name, or - for stdout");
         return result;
     }
+    // The trace replaces a file; a folder, a device, a FIFO or a link at the path is refused, never written.
+    if (std::error_code ec; given("--trace") && o.tracePath != "-") {
+        if (const auto status = fs::symlink_status(o.tracePath, ec); fs::exists(status) && !fs::is_regular_file(status)) {
+            result.exitCode = Refuse("--trace: \"" + o.tracePath + "\" exists and is not a regular file");
+            return result;
+        }
+    }
     if (given("--content")) {
         std::error_code ec;
         if (o.contentDir.empty() || !fs::is_directory(o.contentDir, ec)) {

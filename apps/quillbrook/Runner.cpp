@@ -10,6 +10,7 @@
 #include <iostream>
 #include <memory>
 #include <random>
+#include <sstream>
 #include <thread>
 
 #include "apps/quillbrook/BotRun.h"
@@ -247,6 +248,16 @@ int Run(const RunOptions& o) {
             quill::Trace::Emit("end", {{"frames", frames}});
             if (g_interrupted) Say("interrupted after " + std::to_string(frames) + " frames");
             if (bot) exitCode = bot->End();
+            // A screenshot asked for and not delivered fails the run: whoever waits for the file gets a reason.
+            if (const Screenshot* late = screenshots.FirstPending(); late && !g_interrupted) {
+                std::ostringstream when;
+                when << late->time;
+                Say("--screenshot: the run ended before " + when.str() + " s, so \"" + late->path +
+                    "\" was not taken" +
+                    (screenshots.Pending() > 1 ? " (nor " + std::to_string(screenshots.Pending() - 1) + " more)" : ""));
+                if (exitCode == 0) exitCode = 5;
+            }
+            if (screenshots.Failed() > 0 && exitCode == 0) exitCode = 5;
         }
         // Writes a busy store did not take yet get a bounded last chance; what is still unsaved is said.
         if (const auto store = quill::Preferences::SharedCurrent()) {

@@ -74,11 +74,13 @@ void ScreenshotSchedule::TakeDue(quill::Runtime& runtime) {
         if (png.empty()) {
             quill::Log::Error("--screenshot: no picture of the screen for \"" + shot.path + "\"" +
                               (error.empty() ? std::string() : ": " + error));
+            ++m_failed;
             continue;
         }
         // A test or a person watching for the file never sees half of it.
         if (!quill::AtomicFile::Replace(shot.path, png, error)) {
             quill::Log::Error("--screenshot: \"" + shot.path + "\" couldn't be written: " + error);
+            ++m_failed;
             continue;
         }
         ++m_taken;

@@ -26,12 +26,18 @@ public:
     void Install(quill::Runtime& runtime);
     // Screenshots taken so far.
     int Taken() const { return m_taken; }
+    // Screenshots whose picture or file failed, and those whose time the run never reached.
+    int Failed() const { return m_failed; }
+    int Pending() const { return static_cast<int>(m_shots.size() - m_next); }
+    // The first one not reached, for the run's last message; nullptr when every one's time came.
+    const Screenshot* FirstPending() const { return m_next < m_shots.size() ? &m_shots[m_next] : nullptr; }
 
 private:
     void TakeDue(quill::Runtime& runtime);
     std::vector<Screenshot> m_shots;  // by time
     size_t m_next = 0;
     int m_taken = 0;
+    int m_failed = 0;
 };
 
 }  // namespace quillbrook

@@ -60,6 +60,8 @@ TEST_F(RunnerArgumentsTest, BadArgumentsExitWithTwoAndNameTheOption) {
         {Base({"--screenshot", "1:" + tmp / "no/such/folder/shot.png"}), "there is no folder"},
         {Base({"--screenshot", "1:" + tmp.Path().string()}), "exists and is not a regular file"},
         {Base({"--screenshot", "1:/dev/null"}), "--screenshot: \"/dev/null\" exists and is not a regular file"},
+        {Base({"--trace", tmp.Path().string()}), "--trace: \"" + tmp.Path().string() + "\" exists and is not a regular file"},
+        {Base({"--trace", "/dev/null"}), "--trace: \"/dev/null\" exists and is not a regular file"},
         {Base({"--ads", "sometimes"}), "--ads"},
         {Base({"--content", (tmp.Path() / "nowhere").string()}), "--content"},
         {Base({}, "../secrets"), "--scene: \"../secrets\" is not a scene name"},
@@ -85,9 +87,9 @@ TEST_F(RunnerArgumentsTest, BadArgumentsExitWithTwoAndNameTheOption) {
 TEST_F(RunnerArgumentsTest, GoodOptionsAreAcceptedAndHelpExitsWithZero) {
     RunResult r = RunQuillbrook(Base({"--seconds", "0.05", "--dt", "0.01", "--seed", "7", "--screen", "720x1280", "--dpi",
                             "320", "--platform", "android", "--utc-start", "2026-12-23T08:05:03Z", "--screenshot",
-                            "0.5:shot.png", "--ads", "complete"}));
+                            "0:" + tmp / "shot.png", "--ads", "complete"}));
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.err.find("--screenshot"), std::string::npos) << "a screenshot due after the run isn't an error\n" << r.err;
+    EXPECT_TRUE(fs::exists(tmp.Path() / "shot.png"));
     // The ends of the seed's range are seeds like any other.
     for (const char* seed : {"0", "18446744073709551615"}) {
         RunResult edge = RunQuillbrook(Base({"--seed", seed}));

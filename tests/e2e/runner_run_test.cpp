@@ -165,11 +165,21 @@ TEST_F(RunnerRunTest, CheckContentFindsWhatARunWouldMeet) {
     }
 }
 
-// A trace that cannot be written to the end (here a full device) fails the run with a message.
+// A trace that cannot be written to the end fails the run with a message. Here the disk "fills" at 24 KiB, a
+// file-size limit that the store (12 KiB) stays under and the trace of 600 native messages (about 50 KiB)
+// does not.
 TEST_F(RunnerRunTest, ATraceThatCannotBeWrittenFailsTheRun) {
-    RunResult r = RunQuillbrook(Headless({"--scene", "Tiny", "--frames", "5", "--trace", "/dev/full"}));
+    std::string lines;
+    for (int i = 0; i < 600; ++i) lines += R"({"t":0,"native":"{\"cmd\":\"8\"}"})" "\n";
+    WriteFile(tmp.Path() / "many.jsonl", lines);
+    const std::string trace = tmp / "trace.jsonl";
+    std::vector<std::string> command{"bash", "-c", "trap '' XFSZ; ulimit -f 24; exec \"$@\"", "-", QUILL_EXECUTABLE};
+    for (const std::string& a :
+         Headless({"--scene", "Tiny", "--frames", "5", "--input", tmp / "many.jsonl", "--trace", trace}))
+        command.push_back(a);
+    RunResult r = RunProgram(command);
     EXPECT_EQ(r.exitCode, 5) << r.err;
-    EXPECT_NE(r.err.find("--trace: writing to \"/dev/full\" failed"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("--trace: writing to \"" + trace + "\" failed"), std::string::npos) << r.err;
 }
 
 // SIGTERM and SIGINT end a run cleanly (its trace closed with its end line) with the status a shell expects.

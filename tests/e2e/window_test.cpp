@@ -173,7 +173,11 @@ TEST(HeadlessScreenshotTest, TakenAtSimulatedTimesWithTheScreenSize) {
                                  tmp / "prefs.db", "--screen", "48x32", "--frames", "30", "--screenshot",
                                  "0.25:" + tmp / "b.png", "--screenshot", "0:" + tmp / "a.png", "--screenshot",
                                  "9:" + tmp / "never.png", "--trace", "-"});
-    ASSERT_EQ(r.exitCode, 0) << r.err;
+    // A shot whose time the run never reaches fails the run, after the others were taken.
+    ASSERT_EQ(r.exitCode, 5) << r.err;
+    EXPECT_NE(r.err.find("--screenshot: the run ended before 9 s, so \"" + tmp / "never.png" + "\" was not taken"),
+              std::string::npos)
+        << r.err;
     for (const char* name : {"a.png", "b.png"}) {
         std::optional<PixelBuffer> p = ReadPng(tmp.Path() / name);
         ASSERT_TRUE(p) << name;
@@ -181,7 +185,7 @@ TEST(HeadlessScreenshotTest, TakenAtSimulatedTimesWithTheScreenSize) {
         EXPECT_EQ(p->Height(), 32);
         EXPECT_EQ(p->GetPixel(3, 3), Color::Red);
     }
-    EXPECT_FALSE(fs::exists(tmp.Path() / "never.png")) << "a time after the run's end takes nothing";
+    EXPECT_FALSE(fs::exists(tmp.Path() / "never.png"));
     // Taken in the frame that starts at its time: 0.25 s is frame 16 at 60 frames a second.
     int frameOfB = -1;
     for (const auto& line : r.Trace())
