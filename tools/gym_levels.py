@@ -308,6 +308,8 @@ def ep005_level004(base):
         mat("MezzanineMat", -2.3, 2.3, gap_start + 5.7, gap_start + 17.8, top=top + 0.4, thick=0.2),
         plyo("DrinksShelf", 1.0, 2.0, gap_start + 7.5, gap_start + 11.5, top + 0.6, bottom=top + 0.4, colour="#6C7A89"),
         wall("ClimbingWall", "Gym_Bench", -3.6, -3.1, -2, 31, 6.0, colour="#7FA7C9"),
+        # The hall's floor, level with the floor mat: the mezzanine stands more than 3 units above it.
+        hall_floor(0, 14, 30, 44, y=-0.01),
     ]
     mz = top + 0.4
     props = [inst("Mission_Lollipop", "Lollipop", (0, top + 0.2, gap_start + 4.2))]
