@@ -453,7 +453,14 @@ def ep006_level003(base):
         inst("Mission_Lollipop", "Lollipop", (3.2, 0, 11.3)),
     ]
     props[0]["components"] = [report("Custom_CarryShield")]
-    props[0]["overrides"]["components"]["Model:MeshRenderer"] = {"material": {"color": "#C0392B"}}
+    # The punch shield: a padded board with a hand strap, standing up, in place of the carriable's disc.
+    props[0]["overrides"]["components"]["Model:MeshRenderer"] = {"enabled": False}
+    props[0]["children"] = [
+        {"name": "Pad", "position": [0, 0.55, 0], "scale": [0.55, 0.75, 0.18],
+         "components": [{"type": "MeshRenderer", "primitive": "Box", "material": {"color": "#C0392B"}}]},
+        {"name": "Strap", "position": [0, 0.55, -0.11], "scale": [0.4, 0.1, 0.04],
+         "components": [{"type": "MeshRenderer", "primitive": "Box", "material": {"color": "#F2F2F2"}}]},
+    ]
     bot = route(["FinishLevel", "Find", "Custom"], [
         wp("Ring", (0, 0, 4.8)),
         wp("Shield", target="Props/Shield", radius=0.35),
@@ -491,7 +498,13 @@ def ep006_level005(base):
         {"template": "Level_Carriable", "overrides": {
             "name": "CarriedKey", "position": [1.0, 0.2, 9.0],
             "components": {"TriggerableObject": {"m_identifierIndex": 2},
-                           "Model:MeshRenderer": {"material": {"color": "#E8B923"}}}}},
+                           "Model:MeshRenderer": {"enabled": False}}},
+         # Shaped like the key it copies, so the walker is seen carrying that key.
+         "children": [
+             {"name": "Ring", "position": [0, 0.75, 0], "rotation": [90, 0, 0], "scale": [0.3, 0.04, 0.3],
+              "components": [{"type": "MeshRenderer", "primitive": "Cylinder", "material": {"color": "#E8B923"}}]},
+             {"name": "Shaft", "position": [0, 0.38, 0], "scale": [0.07, 0.5, 0.05],
+              "components": [{"type": "MeshRenderer", "primitive": "Box", "material": {"color": "#E8B923"}}]}]},
     ]
     bottles = [(-0.8, 2.5), (0.6, 3.5), (-0.6, 4.5), (0.6, 5.5)]
     for i, (x, z) in enumerate(bottles):
