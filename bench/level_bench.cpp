@@ -1,4 +1,4 @@
-// Cost of one frame of each kitchen level in play, headless: every component of the level (the walker turning
+// Cost of one frame of each level in play, headless, and of loading it: every component of the level (the walker turning
 // about its planted leg, the camera following it, the goal, the props, moving platforms, burners, belts and
 // carried items), physics and animation. Reported per frame, as a share of a 60 fps frame, and per scene object.
 #include <benchmark/benchmark.h>
@@ -36,7 +36,10 @@ void BM_IngameFrame(benchmark::State& state, const char* scene) {
         quill::InputState& input = quill::InputState::Current();
         input.SetTraced(false);
         game::GameManager::CurrentLevel = game::LevelDefinitions::LevelDefinitionsDict().Find(scene);
-        if (!runtime.LoadSceneNow(scene)) {
+        const auto loadBegin = std::chrono::steady_clock::now();
+        const bool loaded = runtime.LoadSceneNow(scene);
+        state.counters["load_ms"] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - loadBegin).count();
+        if (!loaded) {
             state.SkipWithError("the level couldn't be loaded");
         } else {
             // Through the introduction (if any) to the start prompt, then a touch starts play.
@@ -72,5 +75,14 @@ BENCHMARK_CAPTURE(BM_IngameFrame, Ep001Level002, "Ep001Level002")->Unit(benchmar
 BENCHMARK_CAPTURE(BM_IngameFrame, Ep001Level003, "Ep001Level003")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_IngameFrame, Ep001Level004, "Ep001Level004")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_IngameFrame, Ep001Level005, "Ep001Level005")->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_CAPTURE(BM_IngameFrame, Ep005Level001, "Ep005Level001")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_IngameFrame, Ep005Level002, "Ep005Level002")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_IngameFrame, Ep005Level003, "Ep005Level003")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_IngameFrame, Ep005Level004, "Ep005Level004")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_IngameFrame, Ep005Level005, "Ep005Level005")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_IngameFrame, Ep006Level002, "Ep006Level002")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_IngameFrame, Ep006Level003, "Ep006Level003")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_IngameFrame, Ep006Level005, "Ep006Level005")->Unit(benchmark::kMicrosecond);
 
 }  // namespace

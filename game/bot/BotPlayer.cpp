@@ -169,6 +169,10 @@ std::string BotPlayer::Where(const BotRoute& route) const {
 void BotPlayer::OnFrameStart() {
     if (m_outcome.finished) return;
     // What the push zones did to the character in the frame that has just run (their sets are as they were then).
+    if (const PlayerCharacter* pc = PlayerCharacter::Instance.Get()) {
+        TrackRide(*pc);
+        if (m_predictedFoothold) m_driftSincePrediction += m_rideDrift;
+    }
     if (const PlayerCharacter* pc = PlayerCharacter::Instance.Get(); pc && m_predictedFoothold)
         m_driftSincePrediction += DriftPerFrame(m_runtime, *pc);
     if (!m_gesture.empty()) {
@@ -187,6 +191,17 @@ void BotPlayer::OnFrameStart() {
         return;
     }
     Play(*gm, *pc, *route, now);
+}
+
+void BotPlayer::TrackRide(const PlayerCharacter& pc) {
+    const quill::Transform* parent = pc.GetGameObject().GetTransform().Parent();
+    quill::GameObject* ground =
+        parent && parent->GetGameObject().Tag() == "MovingGround" ? &parent->GetGameObject() : nullptr;
+    const quill::Vec3 at = ground ? ground->GetTransform().Position() : quill::Vec3(0.0f);
+    // Boarding (or changing boxes) gives no motion yet: it is measured from the next frame on.
+    m_rideDrift = ground && ground == m_ridden.Get() ? at - m_riddenLast : quill::Vec3(0.0f);
+    m_ridden = ground;
+    m_riddenLast = at;
 }
 
 void BotPlayer::Play(GameManager& gm, PlayerCharacter& pc, BotRoute& route, double now) {
@@ -487,8 +502,9 @@ void BotPlayer::StepTowards(PlayerCharacter& pc, quill::Vec3 target) {
     const int last = frames + lag;
     std::vector<float> turned(last + 1, 0.0f);
     for (int j = 1; j <= last; ++j) turned[j] = turned[j - 1] + turnOfFrame(j);
-    // The walker turns about its planted foot while a push zone carries it all along; the two commute.
-    const quill::Vec3 drift = DriftPerFrame(m_runtime, pc);
+    // The walker turns about its planted foot while a push zone or the ground it rides carries it all along;
+    // the two commute.
+    const quill::Vec3 drift = DriftPerFrame(m_runtime, pc) + m_rideDrift;
     auto turnedFoot = [&](int j) { return quill::RotateAround(foot, pivot, up, turned[j]); };
     auto footAfter = [&](int j) { return turnedFoot(j) + drift * static_cast<float>(j); };
     const float from = Flat(pivot, target);

@@ -2,7 +2,7 @@
 // the level's BotRoute, and records what it did as an input script. Each frame (at the frame's start, as a
 // scripted input would) it predicts where the swinging foot will land, taps when that spot is ground and
 // carries the walker towards the next waypoint, waits while no foothold is safe (no ground, or the body would
-// touch a live deadly volume or a wall), follows a belt's drift, swipes for dash actions, picks up, delivers and
+// touch a live deadly volume or a wall), follows a belt's drift and the moving ground it rides, swipes for dash actions, picks up, delivers and
 // waits out cycling hazards, and gives up with a report naming the waypoint when it is stuck, dead or out of
 // time. It reads only the walker's public state, the level state, the missions and the engine's physics queries.
 #pragma once
@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/input/InputEvent.h"
 
@@ -71,6 +72,10 @@ private:
     void LevelEnded(BotRoute& route, double now);
     void NextWaypoint(double now);
 
+    // The moving ground the walker stands on and how far it moved in the frame that has just run: the walker
+    // rides it, planted foot included, as a belt carries it.
+    void TrackRide(const PlayerCharacter& pc);
+
     void Tap(quill::Vec2 at);
     void Send(const quill::InputEvent& e);
     void Finish(bool completed, const std::string& report);
@@ -108,6 +113,9 @@ private:
     std::optional<std::array<quill::Vec3, kMaxLag>> m_predictedFoothold;
     quill::Vec3 m_driftSincePrediction{0.0f};
     float m_maxFootholdError = 0.0f;
+    quill::Ref<quill::GameObject> m_ridden;
+    quill::Vec3 m_riddenLast{0.0f};
+    quill::Vec3 m_rideDrift{0.0f};  // per frame
 };
 
 }  // namespace game

@@ -1,10 +1,11 @@
 // The autoplay bot through the executable: every level's committed bot replay still finishes its level with
 // the missions its route targets and a star for each, and the bot wins it again with another seed; the bot finishes the first level from a fresh store and the script it writes
-// replays that very play; replays are deterministic; an impossible route ends the run with a report naming
+// replays that very play; carried items end their carry at their delivery; replays are deterministic; an impossible route ends the run with a report naming
 // the waypoint and exit status 1; the bot's options are checked like every other.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "RunQuillbrook.h"
@@ -213,6 +214,48 @@ TEST(BotRunTest, TheThirdLevelsLidIsDeliveredBeforeTheLastTwoCubes) {
     }
     EXPECT_EQ(carry, (std::vector<std::string>{"Props/Lid picked", "Props/Lid ended"}));
     EXPECT_EQ(cubesAfterDelivery, 2) << "the two cubes behind the wall the delivery hides";
+}
+
+// Levels whose route carries an item: it is picked up once and taken where its delivery stands, and the
+// mission the delivery reports (if any) comes only after the carry ended.
+TEST(BotRunTest, CarriedItemsEndTheirCarryWhereTheyAreDelivered) {
+    struct Case {
+        std::string scene, item;
+        float x, z;                 // where the delivery takes it
+        std::string reportedAfter;  // a mission subtype completed after the carry ends, or ""
+    };
+    const std::vector<Case> cases{
+        {"Ep006Level003", "Props/Shield", 1.2f, 21.0f, ""},
+        {"Ep006Level005", "Props/CarriedKey", 0.0f, 12.8f, "Custom_OpenGate"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        TempDir dir;
+        const std::string replay = (kLevels / (c.scene + ".jsonl")).string();
+        const double seconds = TraceLines(ReadFile(replay)).back()["t"].get<double>() + 10.0;
+        ASSERT_EQ(RunLevel(dir, c.scene, {"--input", replay, "--seconds", std::to_string(seconds)}).exitCode, 0);
+        std::vector<std::string> carry;
+        json lastStep, stepAtEnd;
+        bool reportedAfterEnd = false, reportedBeforeEnd = false;
+        for (const json& line : TraceLines(ReadFile(dir / "trace.jsonl"))) {
+            if (line["event"] == "step") lastStep = line;
+            if (line["event"] == "carry") {
+                carry.push_back(line["item"].get<std::string>() + " " + line["state"].get<std::string>());
+                if (line["state"] == "ended") stepAtEnd = lastStep;
+            }
+            if (!c.reportedAfter.empty() && line["event"] == "mission" && line["subtype"] == c.reportedAfter &&
+                line["completed"] == true)
+                (carry.size() == 2 ? reportedAfterEnd : reportedBeforeEnd) = true;
+        }
+        EXPECT_EQ(carry, (std::vector<std::string>{c.item + " picked", c.item + " ended"}));
+        ASSERT_TRUE(stepAtEnd.is_object()) << "no step before the carry ended";
+        const float dx = stepAtEnd["position"][0].get<float>() - c.x, dz = stepAtEnd["position"][2].get<float>() - c.z;
+        EXPECT_LT(std::sqrt(dx * dx + dz * dz), 1.5f) << "the carry ended away from its delivery: " << stepAtEnd;
+        if (!c.reportedAfter.empty()) {
+            EXPECT_TRUE(reportedAfterEnd) << c.reportedAfter << " is reported after the carry ends";
+            EXPECT_FALSE(reportedBeforeEnd) << c.reportedAfter << " was reported before the carry ended";
+        }
+    }
 }
 
 TEST(BotRunTest, TheSameReplayGivesByteIdenticalTracesTwice) {

@@ -164,6 +164,29 @@ TEST_F(WindowTest, TheFirstLevelIsDrawnAfterItsIntroduction) {
     EXPECT_GT(white, 200) << "the start prompt's text is drawn";
 }
 
+// Gym levels after their introduction: the rubber mats' blue fills much of the lower half of the view (the
+// hall's wooden floor and the walls are warm or grey).
+TEST_F(WindowTest, GymLevelsAreDrawnOnTheirMatsAfterTheIntroduction) {
+    for (const std::string scene : {"Ep005Level001", "Ep006Level002"}) {
+        SCOPED_TRACE(scene);
+        const fs::path shot = tmp.Path() / (scene + ".png");
+        RunResult r = RunInWindow({"--level", scene, "--prefs", tmp / (scene + ".db"), "--screen", "360x640",
+                                   "--seconds", "7.5", "--screenshot", "7:" + shot.string()});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        std::optional<PixelBuffer> p = ReadPng(shot);
+        ASSERT_TRUE(p) << "no screenshot was written\n" << r.err;
+        std::error_code ec;
+        fs::copy_file(shot, ArtifactPath("window_" + scene + ".png"), fs::copy_options::overwrite_existing, ec);
+        int mat = 0, all = 0;
+        for (int y = 0; y < 320; ++y)
+            for (int x = 0; x < 360; ++x, ++all) {
+                const Color c = p->GetPixel(x, y);
+                mat += c.b > c.r + 0.15f && c.g > c.r + 0.1f && c.b > c.g;
+            }
+        EXPECT_GT(mat, all * 2 / 5) << "the mats fill much of the lower half: " << mat << " of " << all;
+    }
+}
+
 TEST(HeadlessScreenshotTest, TakenAtSimulatedTimesWithTheScreenSize) {
     TempDir tmp;
     fs::path content = tmp.Path() / "content";

@@ -1,9 +1,10 @@
 // The autoplay bot on small levels built in C++: it walks a route on open ground planting every foot where it
-// predicted, also on a belt that carries it along, dashes across a gap when the route says so, carries an item
+// predicted, also on a belt that carries it along and on a box it rides, dashes across a gap when the route says so, carries an item
 // to a delivery point, waits out a cycling hazard, and gives up with a report naming the waypoint when the route
 // can't be walked, instead of walking off the edge, into a hazard or a wall, or running on forever.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -213,6 +214,35 @@ TEST_F(BotPlayerTest, CrossesABeltPlantingEveryFootWhereItPredicted) {
     EXPECT_EQ(bot->Waypoint(), route.size());
     EXPECT_TRUE(onBelt) << "the route leads over the belt";
     EXPECT_EQ(Manager()->GameState, GameState::Ingame);
+    EXPECT_LT(bot->MaxFootholdError(), 0.01f);
+}
+
+TEST_F(BotPlayerTest, RidesAMovingBoxOverAGapPlantingEveryFootWhereItPredicted) {
+    m_farGround = true;  // z from 4 to 9, a gap of a metre after the floor's edge at 3
+    quill::Ref<quill::GameObject> box;
+    m_scene = [&](BotRoute& route) {
+        // A box bridging the gap, sliding from side to side, that the walker rides while it steps across.
+        box = Ground("Box", quill::Vec3(0, 0, 3.5f), quill::Vec3(1.4f, 0.3f, 1.2f), "MovingGround");
+        box.Get()->AddComponent<quill::Rigidbody>()->m_isKinematic = true;
+        route.m_waypoints[0].m_target = box;
+    };
+    const std::vector<BotWaypoint> route{Waypoint("Box", {}, 0.25f), Waypoint("FarSide", {0, 0, 6.0f})};
+    Play(route, 8.0f);
+    bool rode = false;
+    for (int i = 0; i < 40 * 60 && !bot->Finished() && bot->Waypoint() < route.size(); ++i) {
+        // 0.6 a second, turning back at 1.5 either side.
+        const float t = static_cast<float>(i) * static_cast<float>(kDt) * 0.6f;
+        const float x = std::fmod(t, 6.0f) < 3.0f ? std::fmod(t, 6.0f) - 1.5f : 4.5f - std::fmod(t, 6.0f);
+        quill::Transform& b = box.Get()->GetTransform();
+        b.SetPosition(quill::Vec3(x, b.Position().y, b.Position().z));
+        Step(1, kDt);
+        rode = rode || Player()->GetGameObject().GetTransform().Parent() == &b;
+    }
+    ASSERT_FALSE(bot->Finished()) << bot->GetOutcome().report;
+    EXPECT_EQ(bot->Waypoint(), route.size());
+    EXPECT_TRUE(rode) << "the walker stood on the box";
+    EXPECT_EQ(Manager()->GameState, GameState::Ingame) << "no fall on the way";
+    // The box carries the planted foot along between a touch and the switch, as a belt does.
     EXPECT_LT(bot->MaxFootholdError(), 0.01f);
 }
 
