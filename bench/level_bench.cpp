@@ -75,6 +75,9 @@ BENCHMARK_CAPTURE(BM_IngameFrame, Ep001Level002, "Ep001Level002")->Unit(benchmar
 BENCHMARK_CAPTURE(BM_IngameFrame, Ep001Level003, "Ep001Level003")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_IngameFrame, Ep001Level004, "Ep001Level004")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_IngameFrame, Ep001Level005, "Ep001Level005")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_IngameFrame, Ep002Level003, "Ep002Level003")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_IngameFrame, Ep002Level004, "Ep002Level004")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_IngameFrame, Ep004Level001, "Ep004Level001")->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_CAPTURE(BM_IngameFrame, Ep005Level001, "Ep005Level001")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_IngameFrame, Ep005Level002, "Ep005Level002")->Unit(benchmark::kMicrosecond);

@@ -1,6 +1,9 @@
-// Cost of navigation: building a level-sized mesh, and a frame of many agents walking across it.
+// Cost of navigation: building a level-sized mesh, a frame of many agents walking across it, and a frame of as
+// many ground enemies chasing one target on it (with the cost each enemy adds to its agent).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -10,6 +13,8 @@
 #include "engine/navigation/NavMesh.h"
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/navigation/NavMeshSurface.h"
+#include "game/core/GameManager.h"
+#include "game/enemies/EnemyFollower.h"
 
 namespace {
 
@@ -86,5 +91,75 @@ void BM_FrameOfWalkingAgents(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FrameOfWalkingAgents)->Arg(10)->Arg(50)->Unit(benchmark::kMicrosecond);
+
+// `count` agents on the level's mesh, each with an EnemyFollower chasing `target` when `enemies` is set, or sent
+// to the target every 0.3 s by hand (the bare agents' share of the same chase) when not; the level is in play.
+class Chase {
+public:
+    Chase(int count, bool enemies) {
+        quill::Log::SetEcho(false);
+        quill::GameObject::Create("LevelSystems")->AddComponent<game::GameManager>();
+        Geometry g = Level();
+        auto* surface = quill::GameObject::Create("Level")->AddComponent<quill::NavMeshSurface>();
+        surface->buildOnFirstFrame = false;
+        surface->cellSize = 0.2f;
+        surface->BuildFromTriangles(g.vertices, g.indices);
+        m_target = quill::GameObject::Create("Target");
+        for (int i = 0; i < count; ++i) {
+            auto* o = quill::GameObject::Create("Enemy");
+            o->GetTransform().SetPosition(Vec3(-28.0f + (i % 10) * 1.5f, 0, -28.0f + (i / 10) * 1.5f));
+            m_agents.push_back(o->AddComponent<quill::NavMeshAgent>());
+            if (!enemies) continue;
+            auto* enemy = o->AddComponent<game::EnemyFollower>();
+            enemy->m_chaseTarget = m_target;
+            enemy->m_useDistanceChasing = false;
+            enemy->m_speed = 3.5f;
+        }
+        m_enemies = enemies;
+        m_runtime.Step(1.0 / 60.0);
+        game::GameManager::Instance.Get()->GameState = game::GameState::Ingame;
+    }
+    void Frame() {
+        // The target swaps corners now and then, so that the chase never settles.
+        const float side = (m_frame / 600) % 2 ? -27.0f : 27.0f;
+        m_target->GetTransform().SetPosition(Vec3(side, 0, side));
+        if (!m_enemies && m_frame % 18 == 0)
+            for (quill::NavMeshAgent* agent : m_agents) agent->SetDestination(Vec3(side, 0, side));
+        m_runtime.Step(1.0 / 60.0);
+        ++m_frame;
+    }
+
+private:
+    quill::Runtime m_runtime;
+    quill::GameObject* m_target = nullptr;
+    std::vector<quill::NavMeshAgent*> m_agents;
+    bool m_enemies = false;
+    int m_frame = 0;
+};
+
+double SecondsPerFrame(Chase& chase, int frames) {
+    const auto begin = std::chrono::steady_clock::now();
+    for (int i = 0; i < frames; ++i) chase.Frame();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count() / frames;
+}
+
+void BM_FrameOfChasingEnemies(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    double bare = 0.0;
+    {
+        Chase agents(count, false);
+        bare = SecondsPerFrame(agents, 1200);
+    }
+    Chase chase(count, true);
+    const auto begin = std::chrono::steady_clock::now();
+    for (auto _ : state) chase.Frame();
+    const double perFrame = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count() /
+                            static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["bare_agents_us"] = bare * 1e6;
+    // What each enemy's own chase (target, speed, sounds, animation checks, path routine) adds to its agent.
+    state.counters["us_per_enemy_beyond_agent"] = (perFrame - bare) * 1e6 / count;
+    state.counters["share_of_60fps"] = perFrame * 60.0;
+}
+BENCHMARK(BM_FrameOfChasingEnemies)->Arg(50)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -302,6 +302,8 @@ void ContentLibrary::CheckBuiltObjects(const detail::Plan& plan, std::vector<Con
         // The scratch runtime's build is never closed, so no creation or enable callback runs: the objects
         // are only looked at, then freed with the runtime (which restores the current one).
         Runtime scratch;
+        // Rules that look into other files (the template a spawner makes) read them from the library checked.
+        SetCurrent(this);
         scratch.BeginBuild();
         std::vector<ContentError> buildErrors;
         std::vector<GameObject*> objects;

@@ -21,6 +21,9 @@
 #include "game/character/PlayerCharacter.h"
 #include "game/character/UserInput.h"
 #include "game/core/GameManager.h"
+#include "game/enemies/EnemyFollower.h"
+#include "game/enemies/Projectile.h"
+#include "game/enemies/ToastShootable.h"
 #include "game/ingame_ui/ObjectWithStates.h"
 #include "game/ingame_ui/RevivePage.h"
 #include "game/level/CarriableObject.h"
@@ -101,6 +104,18 @@ bool Safe(quill::Vec3 foothold, float legSpan) {
 bool HazardIsDeadly(const quill::GameObject& object) {
     for (const DeathObject* death : object.GetComponentsInChildren<DeathObject>(true))
         if (IsDeadly(*death)) return true;
+    return false;
+}
+
+// A shot counts for WaitShot when first seen deadly this close to its shooter: just fired.
+constexpr float kShotSight = 2.5f;
+
+// Whether a deadly volume rides on a projectile or a piece of toast (on it or on one of its parents).
+bool IsShot(const quill::GameObject& object) {
+    for (const quill::Transform* t = &object.GetTransform(); t; t = t->Parent()) {
+        const quill::GameObject& o = t->GetGameObject();
+        if (o.GetComponent<Projectile>() || o.GetComponent<ToastShootable>()) return true;
+    }
     return false;
 }
 
@@ -315,6 +330,8 @@ void BotPlayer::NextWaypoint(double now) {
     m_dashIssued = false;
     m_carriedHere = false;
     m_sawDeadly = false;
+    m_shots.clear();
+    m_lastHitpoint.reset();
 }
 
 void BotPlayer::Walk(PlayerCharacter& pc, BotRoute& route, double now) {
@@ -433,8 +450,39 @@ bool BotPlayer::DoAction(PlayerCharacter& pc, BotRoute& route, double now) {
         if (deadly) m_sawDeadly = true;
         return waitFor(m_sawDeadly && !deadly, "to turn harmless");
     }
+    case Action::WaitShot: {
+        const quill::GameObject* o = w.m_object.Get();
+        return waitFor(o && ShotLanded(*o), "to fire a shot that turns harmless");
+    }
+    case Action::WaitHit: {
+        const quill::GameObject* o = w.m_object.Get();
+        return waitFor(o && EnemyHit(*o), "to lose a hit point");
+    }
     }
     return false;
+}
+
+bool BotPlayer::ShotLanded(const quill::GameObject& shooter) {
+    const quill::Vec3 at = shooter.GetTransform().Position();
+    for (DeathObject* death : m_runtime.FindAll<DeathObject>()) {
+        if (!IsDeadly(*death) || !IsShot(death->GetGameObject())) continue;
+        if (glm::distance(death->GetTransform().Position(), at) > kShotSight) continue;
+        if (std::none_of(m_shots.begin(), m_shots.end(), [&](const auto& s) { return s.Get() == death; }))
+            m_shots.emplace_back(death);
+    }
+    // A shot's deadly volume is switched off, or removed with the toast, at its first contact.
+    return std::any_of(m_shots.begin(), m_shots.end(), [](const auto& s) { return !s.Get() || !IsDeadly(*s.Get()); });
+}
+
+bool BotPlayer::EnemyHit(const quill::GameObject& object) {
+    const EnemyFollower* enemy = object.GetComponent<EnemyFollower>();
+    if (!enemy) return false;
+    if (enemy->IsDead()) return true;
+    const HitpointData* data = enemy->m_hitpointData.Get();
+    const int now = data ? data->CurrentHitpoint() : 0;
+    const bool lost = m_lastHitpoint && now < *m_lastHitpoint;
+    m_lastHitpoint = now;
+    return lost;
 }
 
 bool BotPlayer::Dash(PlayerCharacter& pc, quill::Vec3 towards) {

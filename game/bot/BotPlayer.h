@@ -2,9 +2,10 @@
 // the level's BotRoute, and records what it did as an input script. Each frame (at the frame's start, as a
 // scripted input would) it predicts where the swinging foot will land, taps when that spot is ground and
 // carries the walker towards the next waypoint, waits while no foothold is safe (no ground, or the body would
-// touch a live deadly volume or a wall), follows a belt's drift and the moving ground it rides, swipes for dash actions, picks up, delivers and
-// waits out cycling hazards, and gives up with a report naming the waypoint when it is stuck, dead or out of
-// time. It reads only the walker's public state, the level state, the missions and the engine's physics queries.
+// touch a live deadly volume or a wall), follows a belt's drift and the moving ground it rides, swipes for dash
+// actions, picks up, delivers and waits out cycling hazards, shots in flight and an enemy's approach to its next
+// hit, and gives up with a report naming the waypoint when it is stuck, dead or out of time. It reads only the
+// walker's public state, the level state, the missions, the enemies' hit points and the engine's physics queries.
 #pragma once
 
 #include <array>
@@ -14,15 +15,18 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
+#include "engine/core/Object.h"
 #include "engine/input/InputEvent.h"
 
 namespace quill {
+class GameObject;
 class Runtime;
 }
 
 namespace game {
 
 class BotRoute;
+class DeathObject;
 class GameManager;
 class PlayerCharacter;
 
@@ -65,6 +69,10 @@ private:
     bool DoAction(PlayerCharacter& pc, BotRoute& route, double now);
     void StepTowards(PlayerCharacter& pc, quill::Vec3 target);
     bool Dash(PlayerCharacter& pc, quill::Vec3 towards);
+    // WaitShot: whether a shot seen deadly as it left `shooter` (since the wait began) has turned harmless.
+    bool ShotLanded(const quill::GameObject& shooter);
+    // WaitHit: whether the enemy on `object` has lost a hit point since the last frame, or is dead.
+    bool EnemyHit(const quill::GameObject& object);
     // Why the walker makes no headway towards `target`, for the report ("; ..."), or "".
     std::string StuckReason(const PlayerCharacter& pc, quill::Vec3 target) const;
     // Takes the revive page's sugar-cube offer while the route allows revives; gives up otherwise.
@@ -99,6 +107,8 @@ private:
     bool m_dashIssued = false;
     bool m_carriedHere = false;  // Deliver: something was carried on the way to the waypoint
     bool m_sawDeadly = false;    // WaitClear: the hazard has been seen deadly
+    std::vector<quill::Ref<DeathObject>> m_shots;  // WaitShot: shots seen deadly near the shooter
+    std::optional<int> m_lastHitpoint;             // WaitHit: the enemy's hit point in the last frame
     int m_revives = 0;
     bool m_reviveTapped = false;
     double m_reviveTapTime = 0.0;

@@ -7,6 +7,7 @@
 #include "engine/content/FieldCodec.h"
 #include "engine/content/TypeRegistry.h"
 #include "engine/core/Transform.h"
+#include "game/enemies/EnemyFollower.h"
 #include "game/level/CarriableObject.h"
 
 namespace game {
@@ -23,7 +24,9 @@ const bool kRegistered = [] {
                                  {"StandStill", Action::StandStill},
                                  {"PickUp", Action::PickUp},
                                  {"Deliver", Action::Deliver},
-                                 {"WaitClear", Action::WaitClear}});
+                                 {"WaitClear", Action::WaitClear},
+                                 {"WaitShot", Action::WaitShot},
+                                 {"WaitHit", Action::WaitHit}});
     quill::RegisterRecord<BotWaypoint>("BotWaypoint", [](auto& r) {
         r.Field("m_name", &BotWaypoint::m_name);
         r.Field("m_position", &BotWaypoint::m_position);
@@ -70,11 +73,16 @@ void CheckRoute(const BotRoute& route, const quill::ContentLibrary::ObjectReport
         case Action::WaitTrigger:
         case Action::PickUp:
         case Action::WaitClear:
+        case Action::WaitShot:
+        case Action::WaitHit:
             if (!object)
                 error(at + ".m_object", "the action " + quill::EnumName(w.m_action) +
                                             " needs the object it concerns (m_object)");
             else if (w.m_action == Action::PickUp && !object->GetComponent<CarriableObject>())
                 error(at + ".m_object", "PickUp needs an object with a CarriableObject, and \"" + object->Name() +
+                                            "\" has none");
+            else if (w.m_action == Action::WaitHit && !object->GetComponent<EnemyFollower>())
+                error(at + ".m_object", "WaitHit needs an object with an EnemyFollower, and \"" + object->Name() +
                                             "\" has none");
             break;
         case Action::Dash: {

@@ -1,6 +1,6 @@
 // The autoplay bot's hints for one level: the waypoints it walks through in order, each with an optional action
-// on arrival (dash towards a point, wait for an object, a trigger or a hazard's harmless phase, stand still,
-// pick up, deliver), the missions the route is meant to complete and how many revives it may use. Expects
+// on arrival (dash towards a point, wait for an object, a trigger, a hazard's harmless phase, a shot that has
+// landed or an enemy's hit, stand still, pick up, deliver), the missions the route is meant to complete and how many revives it may use. Expects
 // object references to name objects of the same scene; the content check (over the scene as built) rejects
 // routes and waypoints whose action lacks what it needs.
 #pragma once
@@ -27,6 +27,8 @@ struct BotWaypoint {
         PickUp = 6,        // until the character carries m_object's CarriableObject
         Deliver = 7,       // until nothing is carried any more, once walked into here carrying something
         WaitClear = 8,     // until m_object's hazard turns from deadly to harmless (a whole harmless phase ahead)
+        WaitShot = 9,      // until a shot (projectile or toast) leaving m_object has turned harmless
+        WaitHit = 10,      // until the EnemyFollower on m_object loses a hit point or dies
     };
 
     std::string m_name;

@@ -1,5 +1,10 @@
 #include "game/enemies/ProjectileSpawner.h"
 
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/content/ContentLibrary.h"
 #include "engine/content/Resources.h"
 #include "engine/content/TypeRegistry.h"
 #include "engine/core/Log.h"
@@ -22,7 +27,33 @@ const bool kRegistered = quill::TypeRegistry::Register<ProjectileSpawner>("Proje
     t.Operation("ShootDefault", &ProjectileSpawner::ShootDefault);
 });
 
+// Whether the root of template `name` in `library` has a component of `type` (following a root that is itself
+// an instance of another template). Unreadable files say no: the library reports them itself.
+bool TemplateRootHas(const quill::ContentLibrary& library, std::string name, std::string_view type) {
+    for (int depth = 0; depth < 8 && library.HasTemplate(name); ++depth) {
+        std::ifstream in(library.Folder() / "templates" / (name + ".json"));
+        const nlohmann::json root = nlohmann::json::parse(in, nullptr, false);
+        if (!root.is_object()) return false;
+        if (const auto c = root.find("components"); c != root.end() && c->is_array())
+            for (const nlohmann::json& component : *c)
+                if (component.is_object() && component.value("type", "") == type) return true;
+        const auto base = root.find("template");
+        if (base == root.end() || !base->is_string()) return false;
+        name = base->get<std::string>();
+    }
+    return false;
+}
+
 std::optional<level_setup::Problem> SetupProblem(const ProjectileSpawner& s) {
+    if (s.m_projectilePrefab.Empty())
+        return level_setup::Problem{"ProjectileSpawner.m_projectilePrefab",
+                                    "ProjectileSpawner needs a projectile template (m_projectilePrefab)"};
+    if (const quill::ContentLibrary* library = quill::ContentLibrary::Current();
+        library && library->HasTemplate(s.m_projectilePrefab.Name()) &&
+        !TemplateRootHas(*library, s.m_projectilePrefab.Name(), "Projectile"))
+        return level_setup::Problem{"ProjectileSpawner.m_projectilePrefab",
+                                    "ProjectileSpawner's template \"" + s.m_projectilePrefab.Name() +
+                                        "\" has no Projectile on its root (its shots would never fly)"};
     if (s.m_shootInterval <= 0.0f)
         return level_setup::Problem{"ProjectileSpawner.m_shootInterval",
                                     "ProjectileSpawner needs a positive m_shootInterval (otherwise it shoots every frame)"};

@@ -9,12 +9,18 @@
 #include <string>
 #include <vector>
 
+#include "engine/navigation/NavMeshAgent.h"
+#include "engine/navigation/NavMeshSurface.h"
+#include "engine/navigation/NavTestGeometry.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "game/bot/BotPlayer.h"
 #include "game/bot/BotRoute.h"
 #include "game/character/WalkerFixture.h"
+#include "game/enemies/EnemyFollower.h"
+#include "game/enemies/HitpointData.h"
+#include "game/enemies/Projectile.h"
 #include "game/level/CarriableObject.h"
 #include "game/level/DeathObject.h"
 #include "game/level/PushObjectsOnArea.h"
@@ -77,7 +83,7 @@ protected:
             auto* route = quill::GameObject::Create("Route")->AddComponent<BotRoute>();
             route->m_waypoints = waypoints;
             for (BotWaypoint& w : route->m_waypoints)
-                if (w.m_action == Action::WaitActive) w.m_object = lamp;
+                if (w.m_action == Action::WaitActive || w.m_action == Action::WaitShot) w.m_object = lamp;
             route->m_stuckTime = stuckTime;
             if (m_scene) m_scene(*route);
         };
@@ -280,6 +286,132 @@ TEST_F(BotPlayerTest, WalksThroughADeathVolumeThatHasBeenDisabled) {
     EXPECT_EQ(Manager()->GameState, GameState::Ingame);
 }
 
+// A ball fired across the floor along x at z 1.4, from a launcher at its west edge: deadly in flight, harmless
+// once it has landed at the east edge. A new one leaves every `period` frames.
+class ShotLauncher {
+public:
+    explicit ShotLauncher(int period) : m_period(period) {
+        quill::GameObject* o = quill::GameObject::Create("Launcher");
+        o->GetTransform().SetPosition(kFrom);
+        m_launcher = o;
+    }
+    // Moves the balls of frame `frame` (call before stepping it).
+    void Frame(int frame) {
+        if (frame % m_period == 0) Fire();
+        for (auto& ball : m_balls) {
+            quill::GameObject* o = ball.Get();
+            if (!o) continue;
+            quill::Transform& t = o->GetTransform();
+            if (t.Position().x < 2.8f) t.SetPosition(t.Position() + quill::Vec3(0.15f, 0.0f, 0.0f));
+            else o->GetComponentInChildren<DeathObject>()->Disable();  // it has landed
+        }
+    }
+    quill::GameObject* Launcher() const { return m_launcher.Get(); }
+    // Whether a deadly ball is in the lane now.
+    bool BallInFlight() const {
+        for (const auto& ball : m_balls)
+            if (const quill::GameObject* o = ball.Get(); o && o->GetComponentInChildren<DeathObject>()->m_active)
+                return true;
+        return false;
+    }
+
+    static constexpr quill::Vec3 kFrom{-2.9f, 0.0f, 1.4f};
+
+private:
+    void Fire() {
+        quill::GameObject* ball = quill::GameObject::Create("Ball");
+        ball->GetTransform().SetPosition(kFrom + quill::Vec3(0.3f, 0.0f, 0.0f));
+        auto* rb = ball->AddComponent<quill::Rigidbody>();
+        rb->m_isKinematic = true;
+        rb->m_useGravity = false;
+        ball->AddComponent<Projectile>()->m_shootOnStart = false;
+        quill::GameObject* deadly = quill::GameObject::Create("Deadly", &ball->GetTransform());
+        auto* sphere = deadly->AddComponent<quill::SphereCollider>();
+        sphere->m_isTrigger = true;
+        sphere->m_radius = 0.4f;
+        sphere->m_center = quill::Vec3(0.0f, 0.6f, 0.0f);
+        deadly->AddComponent<DeathObject>();
+        m_balls.emplace_back(ball);
+    }
+    int m_period;
+    quill::Ref<quill::GameObject> m_launcher;
+    std::vector<quill::Ref<quill::GameObject>> m_balls;
+};
+
+TEST_F(BotPlayerTest, CrossesALineOfFireOnlyAfterAShotHasLanded) {
+    std::unique_ptr<ShotLauncher> launcher;
+    m_scene = [&](BotRoute& route) {
+        launcher = std::make_unique<ShotLauncher>(210);  // a ball every 3.5 s, 0.65 s in flight
+        route.m_waypoints[0].m_object = launcher->Launcher();
+    };
+    const std::vector<BotWaypoint> route{With(Waypoint("BeforeTheLine", {0.5f, 0, 0.0f}), Action::WaitShot, {}, 8.0f),
+                                         Waypoint("Across", {0.5f, 0, 2.6f})};
+    Play(route);
+    bool crossedInFlight = false, crossed = false;
+    for (int i = 0; i < 40 * 60 && !bot->Finished() && bot->Waypoint() < route.size(); ++i) {
+        launcher->Frame(i);
+        Step(1, kDt);
+        ASSERT_NE(Manager()->GameState, GameState::WaitingForRevive) << "hit at " << i << " frames";
+        if (std::abs(Position().z - ShotLauncher::kFrom.z) < 0.5f) {
+            crossed = true;
+            crossedInFlight = crossedInFlight || launcher->BallInFlight();
+        }
+    }
+    ASSERT_FALSE(bot->Finished()) << bot->GetOutcome().report;
+    EXPECT_EQ(bot->Waypoint(), route.size());
+    EXPECT_TRUE(crossed);
+    EXPECT_FALSE(crossedInFlight) << "it crossed while a ball flew along the line";
+}
+
+// A ground enemy on the floor's navigation mesh that chases the character from behind its start, and a spill
+// across the floor (listed among the enemy's obstacles) between them.
+TEST_F(BotPlayerTest, LuresAnEnemyOverItsObstacleAndMovesOnOnlyOnceItIsHit) {
+    quill::Ref<EnemyFollower> enemy;
+    m_scene = [&](BotRoute& route) {
+        quill::test::Triangles floor;
+        floor.Box(quill::Vec3(-kGroundHalf, -1, -kGroundHalf), quill::Vec3(kGroundHalf, 0, kGroundHalf));
+        auto* surface = quill::GameObject::Create("Navigation")->AddComponent<quill::NavMeshSurface>();
+        surface->buildOnFirstFrame = false;
+        surface->BuildFromTriangles(floor.vertices, floor.indices);
+        quill::GameObject* spill = Volume("Spill", 0.2f, 0.4f);
+        quill::GameObject* o = quill::GameObject::Create("Vacuum");
+        o->GetTransform().SetPosition(quill::Vec3(0.0f, 0.0f, -2.4f));
+        auto* rb = o->AddComponent<quill::Rigidbody>();
+        rb->m_isKinematic = true;
+        rb->m_useGravity = false;
+        auto* body = o->AddComponent<quill::SphereCollider>();
+        body->m_isTrigger = true;
+        body->m_radius = 0.4f;
+        o->AddComponent<quill::NavMeshAgent>();
+        auto* hp = o->AddComponent<HitpointData>();
+        hp->m_hitpointData.resize(2);
+        enemy = o->AddComponent<EnemyFollower>();
+        enemy.Get()->m_hitpointData = hp;
+        enemy.Get()->m_useDistanceChasing = false;
+        enemy.Get()->m_obstacles = {spill->GetComponent<quill::BoxCollider>()};
+        quill::GameObject* deadly = quill::GameObject::Create("Deadly", &o->GetTransform());
+        auto* sphere = deadly->AddComponent<quill::SphereCollider>();
+        sphere->m_isTrigger = true;
+        sphere->m_radius = 0.35f;
+        deadly->AddComponent<DeathObject>();
+        route.m_waypoints[0].m_object = o;
+    };
+    const std::vector<BotWaypoint> route{With(Waypoint("BeyondTheSpill", {0, 0, 2.4f}), Action::WaitHit, {}, 20.0f),
+                                         Waypoint("Aside", {2.2f, 0, 2.2f})};
+    Play(route);
+    int hitWhenMovingOn = 99;
+    for (int i = 0; i < 40 * 60 && !bot->Finished() && bot->Waypoint() < route.size(); ++i) {
+        Step(1, kDt);
+        ASSERT_NE(Manager()->GameState, GameState::WaitingForRevive) << "caught at " << i << " frames";
+        if (bot->Waypoint() == 1 && hitWhenMovingOn == 99)
+            hitWhenMovingOn = enemy.Get()->m_hitpointData.Get()->CurrentHitpoint();
+    }
+    ASSERT_FALSE(bot->Finished()) << bot->GetOutcome().report;
+    EXPECT_EQ(bot->Waypoint(), route.size());
+    EXPECT_EQ(hitWhenMovingOn, 0) << "it waited for the enemy's hit on the spill, and no longer";
+    EXPECT_FALSE(enemy.Get()->IsDead());
+}
+
 struct GiveUpCase {
     const char* name;
     bool farGround;
@@ -315,6 +447,9 @@ INSTANTIATE_TEST_SUITE_P(
         GiveUpCase{"WaitForAnObjectThatStaysOff", false,
                    {With(Waypoint("Door", {0, 0, 1.0f}), Action::WaitActive, {}, 1.5f)},
                    {"waypoint 0 \"Door\"", "\"Lamp\" to become active"}},
+        GiveUpCase{"WaitForAShotThatNeverComes", false,
+                   {With(Waypoint("Lane", {0, 0, 1.0f}), Action::WaitShot, {}, 1.5f)},
+                   {"waypoint 0 \"Lane\"", "\"Lamp\" to fire a shot that turns harmless"}},
         GiveUpCase{"DeliverWithNothingCarried", false,
                    {With(Waypoint("Crate", {0, 0, 1.0f}), Action::Deliver)},
                    {"waypoint 0 \"Crate\"", "nothing is carried to deliver"}},

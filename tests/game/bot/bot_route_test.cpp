@@ -34,7 +34,9 @@ TEST_F(BotRouteCheckTest, ReportsEachBrokenRuleWithFileObjectAndField) {
             {"m_name": "Grab", "m_action": "PickUp", "m_object": "Level/Lamp"},
             {"m_name": "Take", "m_action": "PickUp", "m_object": "Level/Lid"},
             {"m_name": "Burner", "m_action": "WaitClear"},
-            {"m_name": "Drop", "m_action": "Deliver"}]}]},
+            {"m_name": "Drop", "m_action": "Deliver"},
+            {"m_name": "Lure", "m_action": "WaitHit", "m_object": "Level/Lamp"},
+            {"m_name": "Lane", "m_action": "WaitShot"}]}]},
         {"name": "Empty", "components": [{"type": "BotRoute"}]}]}]})");
     std::vector<std::string> lines;
     for (const quill::ContentError& e : Library().CheckScene("Level")) lines.push_back(e.ToString());
@@ -51,6 +53,8 @@ TEST_F(BotRouteCheckTest, ReportsEachBrokenRuleWithFileObjectAndField) {
         at + "m_waypoints[6].m_seconds: StandStill needs a number of seconds above 0 (m_seconds)",
         at + "m_waypoints[8].m_object: PickUp needs an object with a CarriableObject, and \"Lamp\" has none",
         at + "m_waypoints[10].m_object: the action WaitClear needs the object it concerns (m_object)",
+        at + "m_waypoints[12].m_object: WaitHit needs an object with an EnemyFollower, and \"Lamp\" has none",
+        at + "m_waypoints[13].m_object: the action WaitShot needs the object it concerns (m_object)",
         "scenes/Level.json: Level/Empty: BotRoute.m_waypoints: a route needs at least one waypoint",
     };
     EXPECT_EQ(lines, expected);

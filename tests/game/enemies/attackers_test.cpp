@@ -20,6 +20,7 @@
 #include "game/enemies/Projectile.h"
 #include "game/enemies/ProjectileSpawner.h"
 #include "game/level/GenericAnimationProxy.h"
+#include "game/level/StaticObject.h"
 
 namespace game::test {
 namespace {
@@ -126,6 +127,19 @@ TEST_F(AttackersTest, ALauncherShootsOnItsRhythmUntilStopped) {
     launcher->Stop();
     Seconds(3.0);
     EXPECT_EQ(balls(), 3u);
+}
+
+TEST_F(AttackersTest, ALauncherWhoseTemplateIsNoProjectileLogsOnceAndNeverShoots) {
+    Load();
+    const int errorsBefore = ErrorCount();
+    auto* launcher = quill::GameObject::Create("Launcher")->AddComponent<ProjectileSpawner>();
+    launcher->m_projectilePrefab = quill::TemplateRef("Level_Wall");
+    launcher->m_shootInterval = 1.0f;
+    launcher->Initialize();
+    Seconds(2.5);
+    EXPECT_TRUE(runtime->FindAll<StaticObject>().empty()) << "nothing was made";
+    EXPECT_TRUE(LoggedContaining("\"Level_Wall\" has no Projectile on its root"));
+    EXPECT_EQ(ErrorCount(), errorsBefore + 1);
 }
 
 TEST_F(AttackersTest, ABallIsHarmlessAfterItsFirstContactWithTheFloor) {

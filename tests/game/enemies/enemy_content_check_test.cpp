@@ -20,6 +20,10 @@ TEST(EnemyContentCheckTest, EachBrokenEnemySetupIsNamedWithItsFileObjectAndField
     const fs::path folder = fs::temp_directory_path() / ("quill_enemy_check_" + std::to_string(::getpid()));
     fs::remove_all(folder);
     fs::create_directories(folder / "scenes");
+    fs::create_directories(folder / "templates");
+    std::ofstream(folder / "templates/Rock.json") << R"({"name": "Rock", "components": [{"type": "Rigidbody"}]})";
+    std::ofstream(folder / "templates/Ball.json")
+        << R"({"name": "Ball", "components": [{"type": "Rigidbody"}, {"type": "Projectile"}]})";
     std::ofstream(folder / "scenes/Level.json") << R"({"objects": [
         {"name": "Vacuum", "components": [{"type": "HitpointData"}]},
         {"name": "Pot", "components": [{"type": "SplineFollower"}, {"type": "ChaserGeneric"}]},
@@ -31,8 +35,13 @@ TEST(EnemyContentCheckTest, EachBrokenEnemySetupIsNamedWithItsFileObjectAndField
         {"name": "Saw", "components": [{"type": "EnemySimpleAttack"}]},
         {"name": "Hammer", "components": [{"type": "EnemySimpleAttack"}],
          "children": [{"name": "Model", "components": [{"type": "GenericAnimationProxy"}]}]},
-        {"name": "Launcher", "components": [{"type": "ProjectileSpawner", "m_shootInterval": 0}]},
-        {"name": "Cannon", "components": [{"type": "ProjectileSpawner", "m_shootInterval": 1.5}]},
+        {"name": "Launcher", "components": [{"type": "ProjectileSpawner", "m_shootInterval": 0,
+                                             "m_projectilePrefab": "@template/Ball"}]},
+        {"name": "Cannon", "components": [{"type": "ProjectileSpawner", "m_shootInterval": 1.5,
+                                           "m_projectilePrefab": "@template/Ball"}]},
+        {"name": "Catapult", "components": [{"type": "ProjectileSpawner", "m_shootInterval": 1.5,
+                                             "m_projectilePrefab": "@template/Rock"}]},
+        {"name": "Mortar", "components": [{"type": "ProjectileSpawner", "m_shootInterval": 1.5}]},
         {"name": "Sprinkler", "components": [{"type": "Sprinkler"}]},
         {"name": "Toaster", "components": [{"type": "ToasterRailsEnemy"}]},
         {"name": "Pile", "components": [{"type": "PilePuzzle"}]},
@@ -54,6 +63,10 @@ TEST(EnemyContentCheckTest, EachBrokenEnemySetupIsNamedWithItsFileObjectAndField
         "attack keyframes raise the proxy's actions)",
         "scenes/Level.json: Launcher: ProjectileSpawner.m_shootInterval: ProjectileSpawner needs a positive "
         "m_shootInterval (otherwise it shoots every frame)",
+        "scenes/Level.json: Catapult: ProjectileSpawner.m_projectilePrefab: ProjectileSpawner's template \"Rock\" "
+        "has no Projectile on its root (its shots would never fly)",
+        "scenes/Level.json: Mortar: ProjectileSpawner.m_projectilePrefab: ProjectileSpawner needs a projectile "
+        "template (m_projectilePrefab)",
         "scenes/Level.json: Sprinkler: Sprinkler.m_LayerMask: Sprinkler needs a non-empty m_LayerMask (its jet hits "
         "nothing)",
         "scenes/Level.json: Toaster: components: ToasterRailsEnemy needs a GenericAnimationProxy among its children "
