@@ -1,0 +1,225 @@
+#!/usr/bin/env python3
+"""Writes the driveway levels' scenes (content/scenes/Ep007Level*.json, Ep008Level*.json and the driveway
+walking challenge) from the layouts below. The level systems, audio, player and UI are those of the first
+kitchen level; each layout adds its ground, props, mission objects, hazards, goal and bot route.
+
+Run from the repository root: python3 tools/driveway_levels.py"""
+import copy
+import json
+import os
+import sys
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+SCENES = os.path.join(ROOT, "content", "scenes")
+
+GREY = "#A7A9AC"
+LAWN = "#6FA55B"
+SKY = "#BFE3F2"
+
+
+def base_objects():
+    with open(os.path.join(SCENES, "Ep001Level001.json")) as f:
+        objects = json.load(f)["objects"]
+    by_name = {o.get("name", o.get("template")): o for o in objects}
+    keep = ["LevelSystems", "AudioManager", "Sun", "Camera", "Intro", "Player"]
+    return [copy.deepcopy(by_name[n]) for n in keep], copy.deepcopy(by_name["LevelUI"])
+
+
+def inst(template, name, pos, rot=None, scale=None, components=None, **extra):
+    o = {"name": name, "position": list(pos)}
+    if rot is not None:
+        o["rotation"] = list(rot)
+    if scale is not None:
+        o["scale"] = list(scale)
+    if components:
+        o["components"] = components
+    out = {"template": template, "overrides": o}
+    out.update(extra)
+    return out
+
+
+def slab(template, name, x0, x1, z0, z1, y=0.0, color=None, rot_y=None):
+    """A ground slab from (x0, z0) to (x1, z1) with its top at y."""
+    comps = {"Model:MeshRenderer": {"material": {"color": color}}} if color else None
+    return inst(template, name, ((x0 + x1) / 2, y, (z0 + z1) / 2), rot=(0, rot_y, 0) if rot_y is not None else None,
+                scale=(abs(x1 - x0), 1, abs(z1 - z0)), components=comps)
+
+
+def pavement(name, x0, x1, z0, z1, y=0.0, color=None):
+    return slab("Street_Pavement", name, x0, x1, z0, z1, y, color)
+
+
+def road(name, x0, x1, z0, z1, y=0.0):
+    return slab("Street_Road", name, x0, x1, z0, z1, y)
+
+
+def floor_tile(name, x0, x1, z0, z1, y=0.0, color=LAWN):
+    # Level_FloorTile is 5 x 1 x 5: scale it to the slab.
+    o = inst("Level_FloorTile", name, ((x0 + x1) / 2, y, (z0 + z1) / 2),
+             scale=(abs(x1 - x0) / 5.0, 1, abs(z1 - z0) / 5.0),
+             components={"Model:MeshRenderer": {"material": {"color": color}}})
+    return o
+
+
+def wall(name, pos, size, color, rot_y=None):
+    """A Level_Wall whose box is `size`, standing on pos."""
+    return inst("Level_Wall", name, pos, rot=(0, rot_y, 0) if rot_y is not None else None, scale=size,
+                components={"Model:MeshRenderer": {"material": {"color": color}}})
+
+
+def decor(name, pos, size, color, primitive="Box", rot=None):
+    o = {"name": name, "position": list(pos), "scale": list(size),
+         "components": [{"type": "MeshRenderer", "primitive": primitive, "material": {"color": color}}]}
+    if rot is not None:
+        o["rotation"] = list(rot)
+    return o
+
+
+def group(name, children, pos=None):
+    o = {"name": name, "children": children}
+    if pos is not None:
+        o["position"] = list(pos)
+    return o
+
+
+def mission(template, name, pos, rot=None):
+    return inst(template, name, pos, rot=rot)
+
+
+def goal(z, x=0.0, y=0.0):
+    return inst("Level_Goal", "Goal", (x, y, z), rot=(0, 180, 0))
+
+
+def wp(name, pos=None, target=None, radius=0.4, **extra):
+    w = {"m_name": name, "m_radius": radius}
+    if target is not None:
+        w["m_target"] = target
+    else:
+        w["m_position"] = list(pos)
+    w.update(extra)
+    return w
+
+
+def route(targets, waypoints, **extra):
+    comp = {"type": "BotRoute", "m_targetMissions": targets, "m_waypoints": waypoints}
+    comp.update(extra)
+    return {"name": "BotRoute", "components": [comp]}
+
+
+def intro(overview, goal_view):
+    """The introduction: an overview, a look at the goal, then back to the start; (position, rotation) pairs."""
+    systems, _ = base_objects()
+    i = copy.deepcopy(next(o for o in systems if o["name"] == "Intro"))
+    for child, (pos, rot) in zip(i["children"][:2], (overview, goal_view)):
+        child["children"][0]["position"] = list(pos)
+        child["children"][0]["rotation"] = list(rot)
+    return i
+
+
+def scene(level, overview, goal_view, objects, sky=SKY):
+    systems, ui = base_objects()
+    out = []
+    for o in systems:
+        if o["name"] == "Intro":
+            out.append(intro(overview, goal_view))
+        elif o["name"] == "Camera":
+            o = copy.deepcopy(o)
+            o["components"][0]["backgroundColor"] = sky
+            out.append(o)
+        else:
+            out.append(o)
+    out.extend(objects)
+    out.append(ui)
+    return {"objects": out}
+
+
+def void_floor(name="Street", y=-6.5, z=15.0, size=(80, 1, 90), color="#5A5F66"):
+    """The far-below ground a fall ends on (out of the foot probe's reach)."""
+    return {"name": name, "position": [0, y, z],
+            "components": [{"type": "BoxCollider", "size": list(size)}],
+            "children": [decor("Model", (0, 0, 0), size, color)]}
+
+
+# ---------------------------------------------------------------------------------------------------------
+LEVELS = {}
+
+
+def level(fn):
+    LEVELS[fn.__name__] = fn
+    return fn
+
+
+def main(argv):
+    names = argv[1:] or list(LEVELS)
+    for name in names:
+        if name not in LEVELS:
+            sys.exit(f"driveway_levels.py: unknown level {name!r} (known: {', '.join(LEVELS)})")
+        data = LEVELS[name]()
+        path = os.path.join(SCENES, name + ".json")
+        with open(path, "w") as f:
+            json.dump(data, f, indent=1)
+            f.write("\n")
+        print("wrote", os.path.relpath(path, ROOT))
+
+
+
+
+def goal_view(gz, gx=0.0):
+    return ((gx + 3, 4, gz - 5.6), (25.6, 331.4, 0))
+
+
+@level
+def Ep007Level001():
+    """Driveway I: the pavement along the front gardens; two dash lines, a hedge gap, bins."""
+    gz = 38.0
+    ground = group("Pavement", [
+        pavement("Start", -2, 2, -3, 5.5),
+        pavement("DroppedKerb", -2, 2, 5.5, 7.5, y=-0.12, color="#8E9094"),
+        pavement("BeforeDrain", -2, 2, 7.5, 14),
+        pavement("AfterDrain", -0.2, 2, 17, 41),
+        pavement("UnderWall", -2, -0.2, 17, 19),
+        slab("Street_Pavement", "WallTop", -2, -0.2, 19, 27, y=0.18, color="#B5654A"),
+        pavement("PastWall", -2, -0.2, 27, 41),
+        road("RoadNear", 2, 7, -3, 14, y=-0.15),
+        road("RoadFar", 2, 7, 17, 41, y=-0.15),
+        floor_tile("GardensNear", -8, -2, -3, 14),
+        floor_tile("GardensFar", -8, -2.5, 17, 41),
+        floor_tile("GardenStrip", -2.5, -2, 17, 26),
+    ])
+    props = group("Props", [
+        inst("Street_Bin", "Bin1", (1.3, 0, 3.5)),
+        inst("Street_Bin", "Bin2", (-1.3, 0, 9.5)),
+        inst("Street_Bin", "Bin3", (1.4, 0, 33)),
+        decor("RecyclingBox", (0, 0.06, 13.9), (0.9, 0.12, 1.4), "#2F7FC1"),
+        decor("DrainGrate", (0, -2.6, 15.5), (4, 0.1, 3), "#2B2B2B"),
+        wall("HedgeA", (-2.3, 0, 28.0), (0.6, 1.2, 4.0), "#3C7A3A"),
+        wall("HedgeB", (-2.3, 0, 34.6), (0.6, 1.2, 4.0), "#3C7A3A"),
+        decor("FlowerBox", (-4.4, 0.2, 31.3), (0.8, 0.4, 1.8), "#8B5A2B"),
+        decor("Flowers", (-4.4, 0.45, 31.3), (0.7, 0.15, 1.6), "#E84A5F"),
+        decor("HouseA", (-9, 2.0, 6), (3, 4, 7), "#E5D3B3"),
+        decor("HouseB", (-9, 2.0, 24), (3, 4, 9), "#D9C2A7"),
+        wall("ParkedCar", (4.6, -0.15, 24), (1.8, 1.3, 3.8), "#8E44AD"),
+        decor("FenceNear", (-2.05, 0.3, 5.5), (0.08, 0.6, 17), "#F4F1EA"),
+    ])
+    missions = group("Missions", [
+        mission("Mission_Dash_BeerBottle", "Bottle1", (0, 0.12, 13.6)),
+        mission("Mission_Dash_BeerBottle", "Bottle2", (0, 0.12, 14.6)),
+        mission("Mission_Dash_BeerBottle", "Bottle3", (-1.1, 0.18, 21.2)),
+        mission("Mission_Dash_BeerBottle", "Bottle4", (-1.1, 0.18, 22.4)),
+        mission("Mission_Dash_BeerBottle", "Bottle5", (-1.1, 0.18, 23.6)),
+        mission("Mission_Lollipop", "Lollipop", (-3.7, 0, 31.3)),
+    ])
+    bot = route(["FinishLevel", "Dash", "Find"], [
+        wp("Drain", (0, 0, 12.6), radius=0.3, m_action="Dash", m_towards=[0, 0, 22]),
+        wp("WallTop", (-1.1, 0.18, 19.8), radius=0.3, m_action="Dash", m_towards=[-1.1, 0.18, 30]),
+        wp("HedgeGap", (-1.0, 0, 31.3), radius=0.4),
+        wp("Lollipop", target="Missions/Lollipop", radius=0.35),
+        wp("Goal", (0, 0, gz - 3.0), radius=0.5),
+    ])
+    return scene("Ep007Level001", ((0, 18, 14), (60, 0, 0)), goal_view(gz),
+                 [ground, props, missions, void_floor(z=18), goal(gz), bot])
+
+# LAYOUTS
+
+if __name__ == "__main__":
+    main(sys.argv)
