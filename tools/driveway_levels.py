@@ -219,6 +219,72 @@ def Ep007Level001():
     return scene("Ep007Level001", ((0, 18, 14), (60, 0, 0)), goal_view(gz),
                  [ground, props, missions, void_floor(z=18), goal(gz), bot])
 
+
+def cube_ring(prefix, cx, cz, ax, az, n):
+    """n sugar cubes on an ellipse around (cx, cz), the first in front (towards -z), going round clockwise."""
+    import math
+    out = []
+    for i in range(n):
+        a = 2 * math.pi * i / n
+        out.append((prefix + str(i + 1), (round(cx - ax * math.sin(a), 2), 0, round(cz - az * math.cos(a), 2))))
+    return out
+
+
+def drive_and_board(gutter_z, x0=-6.0, x1=6.0, far_to=36.0, near_from=5.0, drive_color="#B9B4AA"):
+    """The drive up to a 3-unit gutter, the skateboard that crosses it and the ground beyond. The board rests in a
+    notch of the ground at each side, so where it stops no ground lies under it but its own."""
+    half = 1.25
+    near_stop = gutter_z - 1.0  # the board's back edge while it waits at the near side
+    far_stop = gutter_z + 4.5   # its front edge at the far side
+    ground = [
+        floor_tile("Drive", x0, x1, near_from, near_stop, color=drive_color),
+        floor_tile("DriveLeft", x0, -half, near_stop, gutter_z, color=drive_color),
+        floor_tile("DriveRight", half, x1, near_stop, gutter_z, color=drive_color),
+        pavement("FarLeft", x0, -half, gutter_z + 3, far_stop),
+        pavement("FarRight", half, x1, gutter_z + 3, far_stop),
+        pavement("Far", x0, x1, far_stop, far_to),
+    ]
+    board = inst("Level_MovingPlatform", "Board", (0, 0.02, gutter_z - 1.0 + half), rot=(0, 270, 0),
+                 components={"Platform/Model:MeshRenderer": {"material": {"color": "#E67E22"}}})
+    board_far = (0, 0.02, gutter_z + 2.0 + half)
+    return ground, board, board_far
+
+
+@level
+def Ep007Level002():
+    """Driveway I: the front lawn and the drive; a ring of cubes round a parked car, a skateboard over the gutter."""
+    gz = 33.0
+    gutter = 16.0
+    drive, board, board_far = drive_and_board(gutter)
+    ground = group("Ground", [floor_tile("Lawn", -6, 6, -3, 5)] + drive)
+    cubes = cube_ring("Cube", 0, 9.5, 2.2, 3.2, 9)
+    props = group("Props", [
+        wall("ParkedCar", (0, 0, 9.5), (1.8, 1.3, 3.8), "#C0392B"),
+        decor("CarCabin", (0, 1.55, 9.3), (1.6, 0.5, 2.0), "#AED6F1"),
+        wall("PlanterA", (-4.3, 0, 7.0), (1.2, 0.8, 1.2), "#7F8C8D"),
+        wall("PlanterB", (-4.3, 0, 12.0), (1.2, 0.8, 1.2), "#7F8C8D"),
+        wall("Logs", (4.4, 0, 9.5), (1.0, 0.6, 3.0), "#8B5A2B"),
+        decor("GutterBed", (0, -2.6, gutter + 1.5), (12, 0.1, 3), "#2B2B2B"),
+        decor("House", (-9, 2.5, 10), (4, 5, 14), "#E5D3B3"),
+        decor("GarageDoor", (-6.95, 1.2, 10), (0.1, 2.4, 3.0), "#F4F1EA"),
+        board,
+    ])
+    missions = group("Missions", [mission("Mission_SugarCube", n, p) for n, p in cubes] + [
+        mission("Mission_Physics_Football", "Football1", (-2.6, 0, 14.0)),
+        mission("Mission_Physics_Football", "Football2", (2.8, 0, 14.2)),
+    ])
+    way = [wp(n, target="Missions/" + n, radius=0.35) for n, _ in cubes]
+    way += [
+        wp("Football", (-2.6, 0, 14.0), radius=0.3),
+        wp("Board", target="Props/Board/Platform", radius=0.6, m_action="Ride", m_object="Props/Board/Platform",
+           m_towards=list(board_far)),
+        wp("FarSide", (0, 0, gutter + 6.0), radius=0.5),
+        wp("Goal", (0, 0, gz - 3.0), radius=0.5),
+    ]
+    bot = route(["FinishLevel", "Physics", "Collect"], way, m_stuckTime=10.0)
+    return scene("Ep007Level002", ((0, 18, 12), (60, 0, 0)), goal_view(gz),
+                 [ground, props, missions, void_floor(z=15), goal(gz), bot])
+
 # LAYOUTS
 
 if __name__ == "__main__":

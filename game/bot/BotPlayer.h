@@ -64,6 +64,8 @@ private:
     bool DoAction(PlayerCharacter& pc, BotRoute& route, double now);
     void StepTowards(PlayerCharacter& pc, quill::Vec3 target);
     bool Dash(PlayerCharacter& pc, quill::Vec3 towards);
+    // Ride: walks on over the moving ground towards the next waypoint until the ground stops at its far end.
+    bool Ride(PlayerCharacter& pc, BotRoute& route, double now);
     // Why the walker makes no headway towards `target`, for the report ("; ..."), or "".
     std::string StuckReason(const PlayerCharacter& pc, quill::Vec3 target) const;
     // Takes the revive page's sugar-cube offer while the route allows revives; gives up otherwise.

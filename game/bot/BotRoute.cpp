@@ -23,7 +23,8 @@ const bool kRegistered = [] {
                                  {"StandStill", Action::StandStill},
                                  {"PickUp", Action::PickUp},
                                  {"Deliver", Action::Deliver},
-                                 {"WaitClear", Action::WaitClear}});
+                                 {"WaitClear", Action::WaitClear},
+                                 {"Ride", Action::Ride}});
     quill::RegisterRecord<BotWaypoint>("BotWaypoint", [](auto& r) {
         r.Field("m_name", &BotWaypoint::m_name);
         r.Field("m_position", &BotWaypoint::m_position);
@@ -70,6 +71,7 @@ void CheckRoute(const BotRoute& route, const quill::ContentLibrary::ObjectReport
         case Action::WaitTrigger:
         case Action::PickUp:
         case Action::WaitClear:
+        case Action::Ride:
             if (!object)
                 error(at + ".m_object", "the action " + quill::EnumName(w.m_action) +
                                             " needs the object it concerns (m_object)");

@@ -27,6 +27,7 @@ struct BotWaypoint {
         PickUp = 6,        // until the character carries m_object's CarriableObject
         Deliver = 7,       // until nothing is carried any more, once walked into here carrying something
         WaitClear = 8,     // until m_object's hazard turns from deadly to harmless (a whole harmless phase ahead)
+        Ride = 9,          // on m_object's moving ground: walk on towards the next waypoint until it stops at m_towards
     };
 
     std::string m_name;
