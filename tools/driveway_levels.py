@@ -285,6 +285,69 @@ def Ep007Level002():
     return scene("Ep007Level002", ((0, 18, 12), (60, 0, 0)), goal_view(gz),
                  [ground, props, missions, void_floor(z=15), goal(gz), bot])
 
+
+def traffic_lane(name, x, y, z, length, depth, facing_right=True, clip=None, hazard_margin=0.2):
+    """A Street_TrafficLane `length` along x and `depth` along z; its car drives towards +x (or -x)."""
+    comps = {
+        "BoxCollider": {"size": [length, 2, depth]},
+        "Hazard:BoxCollider": {"size": [length + 2 * hazard_margin, 2, depth + 2 * hazard_margin]},
+        "Car/Crush:BoxCollider": {"size": [3.6, 1.2, depth]},
+    }
+    if clip:
+        comps["Animation"] = {"clip": "@clip/" + clip}
+    return inst("Street_TrafficLane", name, (x, y, z), rot=(0, 0 if facing_right else 180, 0), components=comps)
+
+
+def zebra(name, x0, x1, z0, z1, y):
+    stripes = []
+    z = z0 + 0.25
+    i = 0
+    while z < z1 - 0.2:
+        stripes.append(decor(f"Stripe{i + 1}", ((x0 + x1) / 2, y + 0.005, z + 0.25), (x1 - x0, 0.01, 0.5), "#F4F4F4"))
+        z += 1.0
+        i += 1
+    return group(name, stripes)
+
+
+@level
+def Ep007Level004():
+    """Driveway I: the garage and the street crossing; cans on the crate row, the key on the bench, a zebra
+    crossing between two traffic lanes."""
+    gz = 30.0
+    road_y = -0.15
+    ground = group("Ground", [
+        floor_tile("GarageFloor", -3, 3, -3, 12, color="#9A9A93"),
+        pavement("Pavement", -8, 8, 12, 15),
+        road("Road", -10, 10, 15, 22, y=road_y),
+        pavement("FarPavement", -8, 8, 22, 34),
+    ])
+    cans = [(f"SodaCan{i + 1}", (1.1 if i % 2 == 0 else 0.7, 0, round(2.0 + 0.75 * i, 2))) for i in range(7)]
+    props = group("Props", [
+        decor("CrateRow", (2.2, 0.35, 4.25), (0.8, 0.7, 5.6), "#2F7FC1"),
+        wall("Workbench", (-2.45, 0, 9.0), (1.0, 0.9, 3.0), "#8B5A2B"),
+        decor("Vice", (-2.45, 1.0, 8.2), (0.3, 0.2, 0.4), "#5D6D7E"),
+        decor("GarageLeft", (-3.15, 1.5, 4.5), (0.3, 3, 15), "#D5CCBB"),
+        decor("GarageRight", (3.15, 1.5, 4.5), (0.3, 3, 15), "#D5CCBB"),
+        decor("GarageRoof", (0, 3.1, 4.5), (6.6, 0.2, 15), "#7B7D7D"),
+        zebra("Zebra", -1, 1, 15, 22, road_y),
+        traffic_lane("LaneLeft", -5.5, road_y, 18.5, 9, 7, True, "Street_LaneCarToCrossing"),
+        traffic_lane("LaneRight", 5.5, road_y, 18.5, 9, 7, False, "Street_LaneCarToCrossing"),
+        decor("ShopFront", (0, 2, 35), (16, 4, 1), "#C39BD3"),
+    ])
+    missions = group("Missions", [mission("Mission_Physics_SodaCan", n, p) for n, p in cans] + [
+        mission("Mission_Key", "Key", (-1.45, 0, 9.0)),
+    ])
+    way = [wp(n, p, radius=0.3) for n, p in cans]
+    way += [
+        wp("Workbench", target="Missions/Key", radius=0.35),
+        wp("CrossingStart", (0, 0, 14.4), radius=0.4),
+        wp("CrossingEnd", (0, 0, 22.6), radius=0.3),
+        wp("Goal", (0, 0, gz - 3.0), radius=0.5),
+    ]
+    bot = route(["FinishLevel", "Find", "Physics"], way)
+    return scene("Ep007Level004", ((0, 20, 12), (60, 0, 0)), goal_view(gz),
+                 [ground, props, missions, void_floor(z=15), goal(gz), bot])
+
 # LAYOUTS
 
 if __name__ == "__main__":
