@@ -348,6 +348,50 @@ def Ep007Level004():
     return scene("Ep007Level004", ((0, 20, 12), (60, 0, 0)), goal_view(gz),
                  [ground, props, missions, void_floor(z=15), goal(gz), bot])
 
+
+def terrace_row(prefix, z, xs, table="#F5F5F0", chair="#2C3E50"):
+    """A row of café tables with a chair each side, all walls."""
+    out = []
+    for i, x in enumerate(xs):
+        out.append(wall(f"{prefix}Table{i + 1}", (x, 0, z), (1.0, 0.75, 1.0), table))
+        out.append(wall(f"{prefix}ChairA{i + 1}", (x, 0, z - 0.8), (0.45, 0.9, 0.45), chair))
+        out.append(wall(f"{prefix}ChairB{i + 1}", (x, 0, z + 0.8), (0.45, 0.9, 0.45), chair))
+    return out
+
+
+@level
+def Ep008Level001():
+    """Driveway II: a street café and the pub front; a winding terrace of tables, a dash over the cellar hatch."""
+    gz = 31.0
+    ground = group("Ground", [
+        pavement("Terrace", -4, 4, -3, 16),
+        pavement("PubFront", -4, 4, 19, 34),
+        road("Street", -9, -4, -3, 34, y=-0.15),
+    ])
+    props = group("Props", terrace_row("Row1", 3.0, [-3.4, -1.9, -0.4]) + terrace_row("Row2", 7.0, [0.4, 1.9, 3.4]) +
+                  terrace_row("Row3", 11.0, [-3.4, -1.9, -0.4]) + [
+        decor("CafeFront", (4.6, 2.0, 6.5), (1.0, 4.0, 19), "#E8C07D"),
+        decor("Awning", (3.6, 3.0, 6.5), (1.4, 0.1, 19), "#C0392B"),
+        decor("HatchDoorLeft", (-1.6, 0.7, 17.5), (0.1, 1.4, 3), "#6E4B2A"),
+        decor("HatchDoorRight", (1.6, 0.7, 17.5), (0.1, 1.4, 3), "#6E4B2A"),
+        decor("CellarFloor", (0, -2.6, 17.5), (8, 0.1, 3), "#2B2B2B"),
+        decor("PubFront", (4.6, 2.0, 26.5), (1.0, 4.0, 15), "#1E5631"),
+        decor("PubDoor", (4.05, 1.1, 24.0), (0.1, 2.2, 1.4), "#8B5A2B"),
+        decor("PubSign", (3.9, 3.2, 24.0), (0.1, 0.8, 1.6), "#F1C40F"),
+        inst("Street_Bin", "Bin", (-3.4, 0, 28.5)),
+    ])
+    wine = [("Wine1", (2.5, 0, 3.0)), ("Wine2", (-2.5, 0, 7.0)), ("Wine3", (2.5, 0, 11.0))]
+    beer = [(f"Beer{i + 1}", (2.4, 0, round(21.5 + 0.8 * i, 2))) for i in range(6)]
+    missions = group("Missions", [mission("Mission_Physics_WineBottle", n, p) for n, p in wine] +
+                     [mission("Mission_Physics_BeerBottle", n, p) for n, p in beer])
+    way = [wp(n, p, radius=0.3) for n, p in wine]
+    way += [wp("Hatch", (0, 0, 14.6), radius=0.3, m_action="Dash", m_towards=[0, 0, 25])]
+    way += [wp(n, p, radius=0.3) for n, p in beer]
+    way += [wp("Goal", (0, 0, gz - 3.0), radius=0.5)]
+    bot = route(["FinishLevel", "Physics", "Physics"], way)
+    return scene("Ep008Level001", ((0, 20, 12), (60, 0, 0)), goal_view(gz),
+                 [ground, props, missions, void_floor(z=15), goal(gz), bot])
+
 # LAYOUTS
 
 if __name__ == "__main__":
