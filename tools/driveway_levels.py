@@ -392,6 +392,68 @@ def Ep008Level001():
     return scene("Ep008Level001", ((0, 20, 12), (60, 0, 0)), goal_view(gz),
                  [ground, props, missions, void_floor(z=15), goal(gz), bot])
 
+
+def creeping_car(name, z, end_z, speed=0.4, x=0.0):
+    return inst("Street_CreepingCar", name, (x, 0, z), components={"CarFollower": {"m_speed": speed, "m_endDistance": end_z}})
+
+
+def car_starter(name, z, car_path, width=5.0, x=0.0):
+    """A Level_EventSimple across the way that starts the creeping car (and lets a dash run on)."""
+    return inst("Level_EventSimple", name, (x, 0, z), components={
+        "BoxCollider": {"size": [width, 2, 2]},
+        "TriggerEventSimple": {"m_stopPlayerOnTrigger": False, "m_customEvents": [
+            {"target": car_path, "component": "CarFollower", "operation": "Initialize"}]}})
+
+
+def shop_fronts(prefix, x, z0, z1, colors, side=1):
+    out = []
+    n = len(colors)
+    step = (z1 - z0) / n
+    for i, c in enumerate(colors):
+        zc = z0 + step * (i + 0.5)
+        out.append(decor(f"{prefix}{i + 1}", (x, 2.0, zc), (1.0, 4.0, step - 0.2), c))
+        out.append(decor(f"{prefix}{i + 1}Window", (x - side * 0.52, 1.3, zc), (0.05, 1.2, step - 1.0), "#D6EAF8"))
+    return out
+
+
+@level
+def Ep008Level002():
+    """Driveway II: a one-way street with a car creeping up behind, then a pocket park with a fountain."""
+    gz = 42.0
+    ground = group("Ground", [
+        road("Street", -2.5, 2.5, -14, 25),
+        pavement("PavementLeft", -4.5, -2.5, -14, 25, y=0.15),
+        pavement("PavementRight", 2.5, 4.5, -14, 25, y=0.15),
+        floor_tile("Park", -6, 6, 25, 46, color=LAWN),
+    ])
+    props = group("Props", shop_fronts("ShopLeft", -5.0, -6, 24, ["#E59866", "#AF7AC5", "#5DADE2", "#F4D03F", "#58D68D"],
+                                       side=-1) +
+                  shop_fronts("ShopRight", 5.0, -6, 24, ["#EC7063", "#48C9B0", "#F5B041", "#A569BD", "#85929E"]) + [
+        decor("OneWaySign", (2.9, 1.6, 4.0), (0.08, 0.5, 0.8), "#2E86C1"),
+        decor("SignPost", (2.9, 0.8, 4.0), (0.06, 1.6, 0.06), "#7F8C8D"),
+        wall("Fountain", (-3.3, 0, 36), (2.4, 0.6, 2.4), "#B3B6B7"),
+        decor("FountainRim", (-3.3, 0.62, 36), (3.0, 0.06, 3.0), "#D0D3D4"),
+        decor("FountainWater", (-3.3, 0.62, 36), (2.2, 0.08, 2.2), "#5DADE2"),
+        wall("Bench", (3.6, 0, 33), (0.8, 0.5, 2.0), "#8B5A2B"),
+        decor("TreeTrunk", (4.5, 1.0, 28), (0.4, 2.0, 0.4), "#6E4B2A"),
+        decor("TreeTop", (4.5, 2.6, 28), (2.0, 1.6, 2.0), "#27AE60", primitive="Sphere"),
+    ])
+    traffic = group("Traffic", [
+        creeping_car("CreepingCar", -8.0, 22.0),
+        car_starter("StreetStart", 2.0, "Traffic/CreepingCar"),
+    ])
+    balls = [("Ball1", (1.5, 0, 28.5)), ("Ball2", (-1.2, 0, 30.5)), ("Ball3", (1.4, 0, 32.0))]
+    missions = group("Missions", [mission("Mission_Physics_Football", n, p) for n, p in balls] + [
+        mission("Mission_Lollipop", "Lollipop", (-1.7, 0.6, 36.0))])
+    way = [wp("StreetStart", (0, 0, 2.0), radius=0.5),
+           wp("Street1", (0, 0, 8.0), radius=0.5), wp("Street2", (0, 0, 14.0), radius=0.5),
+           wp("Street3", (0, 0, 20.0), radius=0.5)]
+    way += [wp(n, p, radius=0.3) for n, p in balls]
+    way += [wp("Fountain", target="Missions/Lollipop", radius=0.35), wp("Goal", (1.5, 0, gz - 3.0), radius=0.5)]
+    bot = route(["FinishLevel", "Find", "Physics"], way)
+    return scene("Ep008Level002", ((0, 22, 14), (60, 0, 0)), goal_view(gz, 1.5),
+                 [ground, props, traffic, missions, void_floor(z=15), goal(gz, x=1.5), bot])
+
 # LAYOUTS
 
 if __name__ == "__main__":
