@@ -454,6 +454,43 @@ def Ep008Level002():
     return scene("Ep008Level002", ((0, 22, 14), (60, 0, 0)), goal_view(gz, 1.5),
                  [ground, props, traffic, missions, void_floor(z=15), goal(gz, x=1.5), bot])
 
+
+@level
+def Ep008Level004():
+    """Driveway II: the shop rooftops; cups on a rooftop café, then a chain of dashes over the gaps between roofs."""
+    gz = 42.5
+    roofs = [("RoofCafe", -3, 10, "#8D6E63"), ("Roof1", 13, 21, "#A1887F"), ("Roof2", 24, 32, "#90A4AE"),
+             ("Roof3", 35, 46, "#BCAAA4")]
+    ground = group("Roofs", [pavement(n, -3.5, 3.5, z0, z1, color=c) for n, z0, z1, c in roofs])
+    props = [wall("CafeTable1", (-1.8, 0, 2.5), (1.0, 0.75, 1.0), "#F5F5F0"),
+             wall("CafeTable2", (1.8, 0, 5.0), (1.0, 0.75, 1.0), "#F5F5F0"),
+             wall("CafeTable3", (-1.8, 0, 7.5), (1.0, 0.75, 1.0), "#F5F5F0"),
+             decor("Parasol", (-1.8, 2.0, 2.5), (2.2, 0.1, 2.2), "#E74C3C"),
+             decor("Chimney1", (2.8, 0.8, 17), (0.6, 1.6, 0.6), "#922B21"),
+             decor("Chimney2", (-2.8, 0.8, 28), (0.6, 1.6, 0.6), "#922B21"),
+             decor("WaterTank", (2.6, 0.9, 40), (1.0, 1.8, 1.0), "#5D6D7E", primitive="Cylinder")]
+    # The shops under the roofs, their fronts along the street 4 below.
+    for n, z0, z1, c in roofs:
+        props.append(decor(n + "Shop", (0, -2.0, (z0 + z1) / 2), (7.0, 4.0, z1 - z0), c))
+    for i, z in enumerate((11.5, 22.5, 33.5)):
+        props.append(decor(f"Line{i + 1}", (0, 1.4, z), (0.03, 0.03, 3.2), "#ECF0F1"))
+    cups = [("Cup1", (-0.9, 0, 2.5)), ("Cup2", (0.9, 0, 5.0)), ("Cup3", (-0.9, 0, 7.5)), ("Cup4", (0.9, 0, 2.8)),
+            ("Cup5", (-0.6, 0, 5.3))]
+    bottles = [("Bottle1", (0, 0, 10.4)), ("Bottle2", (0, 0, 12.0)), ("Bottle3", (0, 0, 21.4)),
+               ("Bottle4", (0, 0, 23.0)), ("Bottle5", (0, 0, 32.4)), ("Bottle6", (0, 0, 34.0))]
+    missions = group("Missions", [mission("Mission_Physics_CoffeeCup", n, p) for n, p in cups] +
+                     [mission("Mission_Dash_WineBottle", n, p) for n, p in bottles])
+    way = [wp("Cup4", (0.9, 0, 2.8), radius=0.3), wp("Cup1", (-0.9, 0, 2.5), radius=0.3),
+           wp("Cup5", (-0.6, 0, 5.3), radius=0.3), wp("Cup2", (0.9, 0, 5.0), radius=0.3),
+           wp("Cup3", (-0.9, 0, 7.5), radius=0.3),
+           wp("Roof1", (0, 0, 9.0), radius=0.3, m_action="Dash", m_towards=[0, 0, 20]),
+           wp("Roof2", (0, 0, 20.0), radius=0.3, m_action="Dash", m_towards=[0, 0, 31]),
+           wp("Roof3", (0, 0, 31.0), radius=0.3, m_action="Dash", m_towards=[0, 0, 42]),
+           wp("Goal", (0, 0, gz - 3.0), radius=0.5)]
+    bot = route(["FinishLevel", "Physics", "Dash"], way)
+    return scene("Ep008Level004", ((0, 22, 18), (60, 0, 0)), goal_view(gz),
+                 [ground, group("Props", props), missions, void_floor(y=-4.5, z=20, color="#4A4E54"), goal(gz), bot])
+
 # LAYOUTS
 
 if __name__ == "__main__":
