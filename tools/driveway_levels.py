@@ -491,6 +491,83 @@ def Ep008Level004():
     return scene("Ep008Level004", ((0, 22, 18), (60, 0, 0)), goal_view(gz),
                  [ground, group("Props", props), missions, void_floor(y=-4.5, z=20, color="#4A4E54"), goal(gz), bot])
 
+
+@level
+def Ep008Level005():
+    """Driveway II: a two-deck car park; the lollipop up the ramp, the key by a parked car's bumper opens the exit
+    barrier."""
+    gz = 31.0
+    lane_x = -4.5
+    deck_y = 2.4
+    ramp_z0, ramp_z1 = 2.0, 14.0
+    import math
+    run = ramp_z1 - ramp_z0
+    pitch = -math.degrees(math.atan2(deck_y, run))
+    ramp = inst("Street_Pavement", "Ramp", (4.5, deck_y / 2, (ramp_z0 + ramp_z1) / 2), rot=(round(pitch, 3), 0, 0),
+                scale=(3, 1, round(math.hypot(run, deck_y), 3)),
+                components={"Model:MeshRenderer": {"material": {"color": "#9E9E9E"}}})
+    concrete = "#B0ADA5"
+    ground = group("Ground", [
+        pavement("LowerDeck", -7, 3, -3, 22, color=concrete),
+        pavement("RampFoot", 3, 6, -3, ramp_z0, color=concrete),
+        ramp,
+        pavement("UpperDeck", 3, 9, ramp_z1, 22, y=deck_y, color="#C8C4BB"),
+        pavement("ExitLane", lane_x - 1.5, lane_x + 1.5, 22, 34, color=concrete),
+    ])
+    props = group("Props", [
+        wall("ParkedCar", (-4.5, 0, 6.0), (3.8, 1.3, 1.8), "#1F618D"),
+        decor("ParkedCarCabin", (-4.7, 1.55, 6.0), (2.0, 0.5, 1.6), "#AED6F1"),
+        decor("Bumper", (-2.55, 0.35, 6.0), (0.1, 0.25, 1.7), "#5D6D7E"),
+        wall("ParkedVan", (-5.5, 0, 15.0), (1.9, 1.8, 4.2), "#F0F3F4"),
+        wall("UpperCar", (7.6, deck_y, 15.6), (1.8, 1.3, 3.6), "#C0392B"),
+        decor("Pillar1", (2.7, deck_y / 2, 16), (0.4, deck_y, 0.4), "#7F8C8D"),
+        decor("Pillar2", (2.7, deck_y / 2, 21), (0.4, deck_y, 0.4), "#7F8C8D"),
+        wall("LaneWallLeft", (lane_x - 1.65, 0, 28), (0.3, 1.0, 12), "#95A5A6"),
+        wall("LaneWallRight", (lane_x + 1.65, 0, 28), (0.3, 1.0, 12), "#95A5A6"),
+        decor("DeckLineA", (-1.5, 0.005, 10), (0.08, 0.01, 20), "#F4D03F"),
+    ])
+    exit_ = group("Exit", [
+        inst("Level_KeyGate", "Barrier", (lane_x, 0, 24.0), components={
+            "Opener:BoxCollider": {"enabled": False},
+            "Hinge/Door:MeshRenderer": {"enabled": False}}),
+        group("BarrierArm", [
+            decor("Post", (0, 0.6, 0), (0.3, 1.2, 0.3), "#F4D03F"),
+            {"name": "Pivot", "position": [0, 1.0, 0],
+             "components": [{"type": "Animation", "clip": "@clip/Street_BarrierLift", "playAutomatically": False}],
+             "children": [decor("Arm", (1.5, 0, 0), (3.0, 0.12, 0.12), "#E74C3C"),
+                          decor("Stripe", (1.5, 0, 0), (0.4, 0.13, 0.13), "#FFFFFF")]},
+        ], pos=(lane_x - 1.5, 0, 23.7)),
+        {"name": "KeySpot", "position": [-1.6, 0, 6.0], "components": [
+            {"type": "BoxCollider", "isTrigger": True, "size": [1.2, 1.0, 1.2], "center": [0, 0.5, 0]},
+            {"type": "TriggerEvent", "m_playAnimations": ["Exit/BarrierArm/Pivot"],
+             "m_cameraSequence": "Exit/BarrierShow",
+             "m_customEvents": [[{"target": "Exit/Barrier/Opener", "component": "TriggerEvent",
+                                  "operation": "Trigger"}]]}]},
+        {"name": "BarrierShow", "components": [
+            {"type": "CameraEventSequence", "m_skippable": False, "m_letterbox": True,
+             "m_sequence": ["Exit/BarrierShow/Look", "Exit/BarrierShow/Back"], "m_endCameraSetup": "Intro/EndSetup"}],
+         "children": [
+             {"name": "Look", "components": [
+                 {"type": "CameraEvent", "m_camera": "Exit/BarrierShow/Look/View", "m_duration": 1.0, "m_speed": 30}],
+              "children": [{"name": "View", "position": [-1.0, 4.0, 18.0], "rotation": [25, 330, 0],
+                            "components": [{"type": "Camera", "fieldOfView": 60}]}]},
+             {"name": "Back", "components": [{"type": "CameraEventInitial", "m_duration": 0.5, "m_speed": 30}]}]},
+    ])
+    missions = group("Missions", [
+        mission("Mission_Key", "Key", (-1.6, 0, 6.0)),
+        mission("Mission_Lollipop", "Lollipop", (7.0, deck_y, 19.5)),
+    ])
+    way = [wp("Ramp", (4.5, deck_y, 14.6), radius=0.4),
+           wp("Lollipop", target="Missions/Lollipop", radius=0.35),
+           wp("Down", (4.5, deck_y, 14.8), radius=0.4),
+           wp("RampFoot", (4.5, 0, 1.2), radius=0.4),
+           wp("Key", target="Missions/Key", radius=0.35, m_action="WaitTrigger", m_object="Exit/Barrier/Opener"),
+           wp("Barrier", (lane_x, 0, 22.2), radius=0.4),
+           wp("Goal", (lane_x, 0, gz - 3.0), radius=0.5)]
+    bot = route(["Custom", "Find", "Find"], way)
+    return scene("Ep008Level005", ((0, 22, 12), (60, 0, 0)), goal_view(gz, lane_x),
+                 [ground, props, exit_, missions, void_floor(z=15), goal(gz, x=lane_x), bot])
+
 # LAYOUTS
 
 if __name__ == "__main__":
