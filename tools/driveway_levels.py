@@ -286,8 +286,9 @@ def Ep007Level002():
                  [ground, props, missions, void_floor(z=15), goal(gz), bot])
 
 
-def traffic_lane(name, x, y, z, length, depth, facing_right=True, clip=None, hazard_margin=0.2):
-    """A Street_TrafficLane `length` along x and `depth` along z; its car drives towards +x (or -x)."""
+def traffic_lane(name, x, y, z, length, depth, facing_right=True, clip=None, hazard_margin=0.2, rot_y=None):
+    """A Street_TrafficLane `length` along its x and `depth` along its z; its car drives towards +x (or -x), or
+    along the lane's own x turned by rot_y."""
     comps = {
         "BoxCollider": {"size": [length, 2, depth]},
         "Hazard:BoxCollider": {"size": [length + 2 * hazard_margin, 2, depth + 2 * hazard_margin]},
@@ -295,7 +296,8 @@ def traffic_lane(name, x, y, z, length, depth, facing_right=True, clip=None, haz
     }
     if clip:
         comps["Animation"] = {"clip": "@clip/" + clip}
-    return inst("Street_TrafficLane", name, (x, y, z), rot=(0, 0 if facing_right else 180, 0), components=comps)
+    yaw = rot_y if rot_y is not None else (0 if facing_right else 180)
+    return inst("Street_TrafficLane", name, (x, y, z), rot=(0, yaw, 0), components=comps)
 
 
 def zebra(name, x0, x1, z0, z1, y):
@@ -567,6 +569,51 @@ def Ep008Level005():
     bot = route(["Custom", "Find", "Find"], way)
     return scene("Ep008Level005", ((0, 22, 12), (60, 0, 0)), goal_view(gz, lane_x),
                  [ground, props, exit_, missions, void_floor(z=15), goal(gz, x=lane_x), bot])
+
+
+@level
+def ChallengeEp007Level002():
+    """The driveway walking challenge: the lawn, the car and the gutter's skateboard, then a narrow run along the
+    road between traffic lanes with a car creeping behind, and two dashes over gutters."""
+    gz = 70.0
+    gutter = 16.0
+    drive, board, board_far = drive_and_board(gutter, far_to=35.0)
+    ground = group("Ground", [floor_tile("Lawn", -6, 6, -3, 5)] + drive + [
+        road("Road", -4.5, 4.5, 35, 54),
+        pavement("Island", -3, 3, 57, 62),
+        pavement("End", -4, 4, 65, 73),
+    ])
+    props = group("Props", [
+        wall("ParkedCar", (0, 0, 9.5), (1.8, 1.3, 3.8), "#C0392B"),
+        decor("CarCabin", (0, 1.55, 9.3), (1.6, 0.5, 2.0), "#AED6F1"),
+        wall("PlanterA", (-4.3, 0, 7.0), (1.2, 0.8, 1.2), "#7F8C8D"),
+        wall("Logs", (4.4, 0, 9.5), (1.0, 0.6, 3.0), "#8B5A2B"),
+        decor("GutterBed", (0, -2.6, gutter + 1.5), (12, 0.1, 3), "#2B2B2B"),
+        decor("House", (-9, 2.5, 10), (4, 5, 14), "#E5D3B3"),
+        decor("LaneLineLeft", (-1.5, 0.005, 44.5), (0.1, 0.01, 19), "#F4F4F4"),
+        decor("LaneLineRight", (1.5, 0.005, 44.5), (0.1, 0.01, 19), "#F4F4F4"),
+        decor("Gutter1Bed", (0, -2.6, 55.5), (8, 0.1, 3), "#2B2B2B"),
+        decor("Gutter2Bed", (0, -2.6, 63.5), (8, 0.1, 3), "#2B2B2B"),
+        board,
+    ])
+    traffic = group("Traffic", [
+        traffic_lane("LaneLeft", -3.0, 0, 44.5, 17, 3, rot_y=270),
+        traffic_lane("LaneRight", 3.0, 0, 44.5, 17, 3, rot_y=270),
+        creeping_car("CreepingCar", 24.0, 46.0),
+        car_starter("RoadStart", 34.0, "Traffic/CreepingCar", width=3.0),
+    ])
+    way = [wp("CarLeft", (-2.3, 0, 9.5), radius=0.4), wp("CarFront", (0, 0, 13.2), radius=0.4),
+           wp("Board", target="Props/Board/Platform", radius=0.6, m_action="Ride", m_object="Props/Board/Platform",
+              m_towards=list(board_far)),
+           wp("FarSide", (0, 0, gutter + 5.5), radius=0.5), wp("PastTheCar", (-3.0, 0, 27.0), radius=0.5),
+           wp("RoadStart", (0, 0, 34.0), radius=0.5),
+           wp("Road1", (0, 0, 40.0), radius=0.4), wp("Road2", (0, 0, 46.0), radius=0.4),
+           wp("Gutter1", (0, 0, 52.8), radius=0.3, m_action="Dash", m_towards=[0, 0, 66]),
+           wp("Gutter2", (0, 0, 60.4), radius=0.3, m_action="Dash", m_towards=[0, 0, 72]),
+           wp("Goal", (0, 0, gz - 3.0), radius=0.5)]
+    bot = route([], way, m_stuckTime=10.0)
+    return scene("ChallengeEp007Level002", ((0, 30, 32), (60, 0, 0)), goal_view(gz),
+                 [ground, props, traffic, void_floor(z=34, size=(80, 1, 120)), goal(gz), bot])
 
 # LAYOUTS
 
