@@ -432,6 +432,12 @@ def Ep008Level002():
                                        side=-1) +
                   shop_fronts("ShopRight", 5.0, -6, 24, ["#EC7063", "#48C9B0", "#F5B041", "#A569BD", "#85929E"]) + [
         decor("OneWaySign", (2.9, 1.6, 4.0), (0.08, 0.5, 0.8), "#2E86C1"),
+        wall("ParkedCar", (-1.6, 0, 16.0), (1.7, 1.3, 3.6), "#D35400"),
+        decor("ParkedCarCabin", (-1.6, 1.55, 15.8), (1.5, 0.5, 1.9), "#AED6F1"),
+        wall("CafeTable1", (3.6, 0.15, 7.5), (0.9, 0.75, 0.9), "#F5F5F0"),
+        wall("CafeTable2", (3.6, 0.15, 10.5), (0.9, 0.75, 0.9), "#F5F5F0"),
+        decor("CafeParasol1", (3.6, 2.1, 7.5), (1.8, 0.1, 1.8), "#E74C3C"),
+        decor("CafeParasol2", (3.6, 2.1, 10.5), (1.8, 0.1, 1.8), "#F1C40F"),
         decor("SignPost", (2.9, 0.8, 4.0), (0.06, 1.6, 0.06), "#7F8C8D"),
         wall("Fountain", (-3.3, 0, 36), (2.4, 0.6, 2.4), "#B3B6B7"),
         decor("FountainRim", (-3.3, 0.62, 36), (3.0, 0.06, 3.0), "#D0D3D4"),
@@ -448,8 +454,8 @@ def Ep008Level002():
     missions = group("Missions", [mission("Mission_Physics_Football", n, p) for n, p in balls] + [
         mission("Mission_Lollipop", "Lollipop", (-1.7, 0.6, 36.0))])
     way = [wp("StreetStart", (0, 0, 2.0), radius=0.5),
-           wp("Street1", (0, 0, 8.0), radius=0.5), wp("Street2", (0, 0, 14.0), radius=0.5),
-           wp("Street3", (0, 0, 20.0), radius=0.5)]
+           wp("Street1", (0.6, 0, 8.0), radius=0.5), wp("Street2", (0.6, 0, 14.0), radius=0.5),
+           wp("Street3", (0.6, 0, 20.0), radius=0.5)]
     way += [wp(n, p, radius=0.3) for n, p in balls]
     way += [wp("Fountain", target="Missions/Lollipop", radius=0.35), wp("Goal", (1.5, 0, gz - 3.0), radius=0.5)]
     bot = route(["FinishLevel", "Find", "Physics"], way)
