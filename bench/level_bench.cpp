@@ -36,7 +36,10 @@ void BM_IngameFrame(benchmark::State& state, const char* scene) {
         quill::InputState& input = quill::InputState::Current();
         input.SetTraced(false);
         game::GameManager::CurrentLevel = game::LevelDefinitions::LevelDefinitionsDict().Find(scene);
-        if (!runtime.LoadSceneNow(scene)) {
+        const auto loadBegin = std::chrono::steady_clock::now();
+        const bool loaded = runtime.LoadSceneNow(scene);
+        state.counters["load_ms"] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - loadBegin).count();
+        if (!loaded) {
             state.SkipWithError("the level couldn't be loaded");
         } else {
             // Through the introduction (if any) to the start prompt, then a touch starts play.
@@ -72,5 +75,13 @@ BENCHMARK_CAPTURE(BM_IngameFrame, Ep001Level002, "Ep001Level002")->Unit(benchmar
 BENCHMARK_CAPTURE(BM_IngameFrame, Ep001Level003, "Ep001Level003")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_IngameFrame, Ep001Level004, "Ep001Level004")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_IngameFrame, Ep001Level005, "Ep001Level005")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_IngameFrame, Ep007Level001, "Ep007Level001")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_IngameFrame, Ep007Level002, "Ep007Level002")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_IngameFrame, Ep007Level004, "Ep007Level004")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_IngameFrame, Ep008Level001, "Ep008Level001")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_IngameFrame, Ep008Level002, "Ep008Level002")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_IngameFrame, Ep008Level004, "Ep008Level004")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_IngameFrame, Ep008Level005, "Ep008Level005")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_IngameFrame, ChallengeEp007Level002, "ChallengeEp007Level002")->Unit(benchmark::kMicrosecond);
 
 }  // namespace
