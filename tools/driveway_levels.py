@@ -3,7 +3,8 @@
 walking challenge) from the layouts below. The level systems, audio, player and UI are those of the first
 kitchen level; each layout adds its ground, props, mission objects, hazards, goal and bot route.
 
-Run from the repository root: python3 tools/driveway_levels.py"""
+Usage: python3 tools/driveway_levels.py [SCENE ...]   (all of them when none is named). A scene's bot replay
+must be made again after its layout changes (make replays)."""
 import copy
 import json
 import os
