@@ -448,7 +448,7 @@ def Ep008Level002():
         decor("TreeTop", (4.5, 2.6, 28), (2.0, 1.6, 2.0), "#27AE60", primitive="Sphere"),
     ])
     traffic = group("Traffic", [
-        creeping_car("CreepingCar", -8.0, 22.0),
+        creeping_car("CreepingCar", -9.6, 22.0),
         car_starter("StreetStart", 2.0, "Traffic/CreepingCar"),
     ])
     balls = [("Ball1", (1.5, 0, 28.5)), ("Ball2", (-1.2, 0, 30.5)), ("Ball3", (1.4, 0, 32.0))]
