@@ -32,6 +32,7 @@
 #include "game/level/StaticObject.h"
 #include "game/level/TriggerEvent.h"
 #include "game/progress/MissionManager.h"
+#include "game/racing/CarKiller.h"
 
 namespace game {
 namespace {
@@ -85,12 +86,21 @@ bool IsObstacle(const quill::GameObject& object) {
     return false;
 }
 
+// A traffic lane calls its car onto whoever walks into it: it kills through the car, not a deadly volume of its
+// own, so the lane itself counts as a hazard while it can call.
+bool IsTrafficLane(const quill::GameObject& object) {
+    for (const CarKiller* lane : object.GetComponents<CarKiller>())
+        if (lane->Enabled()) return true;
+    return false;
+}
+
 // What the body standing on `foothold` would touch: a deadly volume, or a solid obstacle it can't stand in.
 const char* BlockerAt(quill::Vec3 foothold, float legSpan) {
     const float reach = kBodyRadius + 0.5f * legSpan;
     for (quill::Collider* c : quill::Physics::OverlapSphere(foothold + quill::Vec3(0, kBodyHeight, 0), reach)) {
         if (!c->Enabled() || !c->GetGameObject().ActiveInHierarchy()) continue;
         if (IsHazard(c->GetGameObject())) return "a hazard";
+        if (c->IsTrigger() && IsTrafficLane(c->GetGameObject())) return "a traffic lane";
         if (!c->IsTrigger() && IsObstacle(c->GetGameObject())) return "an obstacle";
     }
     return nullptr;
@@ -458,6 +468,8 @@ bool BotPlayer::DoAction(PlayerCharacter& pc, BotRoute& route, double now) {
         const quill::GameObject* o = w.m_object.Get();
         return waitFor(o && EnemyHit(*o), "to lose a hit point");
     }
+    case Action::Ride:
+        return Ride(pc, route, now);
     }
     return false;
 }
@@ -483,6 +495,25 @@ bool BotPlayer::EnemyHit(const quill::GameObject& object) {
     const bool lost = m_lastHitpoint && now < *m_lastHitpoint;
     m_lastHitpoint = now;
     return lost;
+}
+
+bool BotPlayer::Ride(PlayerCharacter& pc, BotRoute& route, double now) {
+    // The ground carries the walker, feet and all, so footholds on it stay where they were predicted relative to
+    // it; over the gap every other foothold is unsafe, so the steps stay on the ground until it has arrived.
+    static constexpr float kArrived = 0.05f;
+    const BotWaypoint& w = route.m_waypoints[m_waypoint];
+    const quill::GameObject* ground = w.m_object.Get();
+    if (ground && Flat(ground->GetTransform().Position(), w.m_towards) <= kArrived) return true;
+    const double patience = w.m_seconds > 0.0f ? w.m_seconds : route.m_stuckTime;
+    if (now - m_actionSince > patience) {
+        Finish(false, "gave up " + Where(route) + ": waited " + Seconds(patience) + " for \"" +
+                          (ground ? ground->Name() : std::string("(missing object)")) + "\" to carry it to " +
+                          Point(w.m_towards));
+        return false;
+    }
+    const bool hasNext = m_waypoint + 1 < route.m_waypoints.size();
+    StepTowards(pc, hasNext ? route.m_waypoints[m_waypoint + 1].Position() : w.m_towards);
+    return false;
 }
 
 bool BotPlayer::Dash(PlayerCharacter& pc, quill::Vec3 towards) {

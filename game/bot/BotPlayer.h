@@ -73,6 +73,8 @@ private:
     bool ShotLanded(const quill::GameObject& shooter);
     // WaitHit: whether the enemy on `object` has lost a hit point since the last frame, or is dead.
     bool EnemyHit(const quill::GameObject& object);
+    // Ride: walks on over the moving ground towards the next waypoint until the ground stops at its far end.
+    bool Ride(PlayerCharacter& pc, BotRoute& route, double now);
     // Why the walker makes no headway towards `target`, for the report ("; ..."), or "".
     std::string StuckReason(const PlayerCharacter& pc, quill::Vec3 target) const;
     // Takes the revive page's sugar-cube offer while the route allows revives; gives up otherwise.

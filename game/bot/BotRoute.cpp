@@ -26,7 +26,8 @@ const bool kRegistered = [] {
                                  {"Deliver", Action::Deliver},
                                  {"WaitClear", Action::WaitClear},
                                  {"WaitShot", Action::WaitShot},
-                                 {"WaitHit", Action::WaitHit}});
+                                 {"WaitHit", Action::WaitHit},
+                                 {"Ride", Action::Ride}});
     quill::RegisterRecord<BotWaypoint>("BotWaypoint", [](auto& r) {
         r.Field("m_name", &BotWaypoint::m_name);
         r.Field("m_position", &BotWaypoint::m_position);
@@ -75,6 +76,7 @@ void CheckRoute(const BotRoute& route, const quill::ContentLibrary::ObjectReport
         case Action::WaitClear:
         case Action::WaitShot:
         case Action::WaitHit:
+        case Action::Ride:
             if (!object)
                 error(at + ".m_object", "the action " + quill::EnumName(w.m_action) +
                                             " needs the object it concerns (m_object)");

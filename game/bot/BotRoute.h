@@ -29,6 +29,7 @@ struct BotWaypoint {
         WaitClear = 8,     // until m_object's hazard turns from deadly to harmless (a whole harmless phase ahead)
         WaitShot = 9,      // until a shot (projectile or toast) leaving m_object has turned harmless
         WaitHit = 10,      // until the EnemyFollower on m_object loses a hit point or dies
+        Ride = 11,         // on m_object's moving ground: walk on towards the next waypoint until it stops at m_towards
     };
 
     std::string m_name;

@@ -1,6 +1,7 @@
 // Recorded plays of the first kitchen level through the executable, started as the level selection would start
 // it: one walks the counter over the plank to the goal, collecting and knocking over what lies on the way, and
-// finishes; one steps off the plank into the gap.
+// finishes; one steps off the plank into the gap. A play of the driveway's street crossing steps off the zebra
+// crossing into a traffic lane, is run over, revives and wins.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -33,11 +34,11 @@ struct Play {
     }
 };
 
-Play Replay(const TempDir& dir, const std::string& replay, double seconds) {
+Play Replay(const TempDir& dir, const std::string& replay, double seconds, const std::string& scene = "Ep001Level001") {
     Play play;
     play.prefs = dir / "prefs.db";
     const std::string trace = dir / "trace.jsonl";
-    play.run = RunQuillbrook({"--headless", "--level", "Ep001Level001", "--prefs", play.prefs, "--input",
+    play.run = RunQuillbrook({"--headless", "--level", scene, "--prefs", play.prefs, "--input",
                               (kReplays / replay).string(), "--trace", trace, "--seconds", std::to_string(seconds)});
     play.trace = ReadTrace(trace);
     return play;
@@ -110,6 +111,43 @@ TEST(LevelReplayTest, TheGapReplayFallsOffThePlankAndWaitsForARevive) {
     EXPECT_TRUE(play.Events("goal_triggered").empty());
     EXPECT_TRUE(play.Events("level_completed").empty());
     EXPECT_TRUE(Locked(play.prefs, "Ep001Level002"));
+}
+
+TEST(LevelReplayTest, StepsOffTheZebraCrossingIsSquishedByTheCarThenRevivesAndWins) {
+    TempDir dir;
+    const Play play = Replay(dir, "ep007level004_lane.jsonl", 45.0, "Ep007Level004");
+    ASSERT_EQ(play.run.exitCode, 0) << play.run.err;
+
+    // The walker stands on the road beside the crossing; the lane calls its car, which runs it over.
+    const std::vector<json> deaths = play.Events("death");
+    ASSERT_EQ(deaths.size(), 1u);
+    EXPECT_EQ(deaths[0]["cause"], "Squished");
+    const std::vector<json> steps = play.Events("step");
+    json lastBefore;
+    for (const json& s : steps)
+        if (s["frame"] < deaths[0]["frame"]) lastBefore = s;
+    ASSERT_FALSE(lastBefore.is_null());
+    EXPECT_LT(lastBefore["position"][0].get<double>(), -1.0) << "off the crossing, in the left lane";
+    EXPECT_LT(lastBefore["position"][1].get<double>(), -0.1) << "down on the road";
+
+    // The first revive costs 10 sugar cubes and puts the walker back before the road.
+    const std::vector<json> revives = play.Events("revive");
+    ASSERT_EQ(revives.size(), 1u);
+    const std::vector<json> currency = play.Events("currency");
+    ASSERT_EQ(currency.size(), 1u);
+    EXPECT_EQ(currency[0]["delta"], -10);
+    EXPECT_EQ(currency[0]["frame"], revives[0]["frame"]);
+    EXPECT_LT(revives[0]["position"][2].get<double>(), 15.0);
+
+    // The car has gone from the road: the walk over the crossing, past where it stood, ends at the goal.
+    bool crossed = false;
+    for (const json& s : steps)
+        if (s["frame"] > revives[0]["frame"] && s["position"][2].get<double>() > 22.0) crossed = true;
+    EXPECT_TRUE(crossed);
+    const std::vector<json> completed = play.Events("level_completed");
+    ASSERT_EQ(completed.size(), 1u);
+    EXPECT_EQ(completed[0]["scene"], "Ep007Level004");
+    EXPECT_EQ(completed[0]["stars"], 3);
 }
 
 }  // namespace

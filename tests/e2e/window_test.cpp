@@ -3,6 +3,7 @@
 // window's pictures are kept in the build folder (artifacts/) for a look by hand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <set>
 
@@ -186,6 +187,33 @@ TEST_F(WindowTest, GymLevelsAreDrawnOnTheirMatsAfterTheIntroduction) {
         EXPECT_GT(mat, all * 2 / 5) << "the mats fill much of the lower half: " << mat << " of " << all;
     }
 }
+
+// The driveway levels after their introductions: pavement and road greys fill much of the lower half of the view
+// (the walker, the bins and the kerbs take the rest).
+class DrivewayShotTest : public WindowTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(DrivewayShotTest, ShowsTheStreetAfterTheIntroduction) {
+    const std::string scene = GetParam();
+    const fs::path shot = tmp.Path() / (scene + ".png");
+    RunResult r = RunInWindow({"--level", scene, "--prefs", tmp / "prefs.db", "--screen", "360x640", "--seconds",
+                               "7.5", "--screenshot", "7:" + shot.string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::optional<PixelBuffer> p = ReadPng(shot);
+    ASSERT_TRUE(p) << "no screenshot was written\n" << r.err;
+    std::error_code ec;
+    fs::copy_file(shot, ArtifactPath("window_" + scene + ".png"), fs::copy_options::overwrite_existing, ec);
+    EXPECT_GE(DistinctColours(*p), 8u) << "a drawn world, not a blank window";
+    int grey = 0, all = 0;
+    for (int y = 0; y < p->Height() / 2; ++y)
+        for (int x = 0; x < p->Width(); ++x, ++all) {
+            const Color c = p->GetPixel(x, y);
+            const float hi = std::max({c.r, c.g, c.b}), lo = std::min({c.r, c.g, c.b});
+            grey += hi - lo < 0.06f && lo > 0.18f && hi < 0.85f;
+        }
+    EXPECT_GT(grey, all * 2 / 5) << scene << ": " << grey << " of " << all << " pixels of the lower half are grey";
+}
+
+INSTANTIATE_TEST_SUITE_P(Driveway, DrivewayShotTest, ::testing::Values("Ep007Level001", "Ep008Level002"));
 
 TEST(HeadlessScreenshotTest, TakenAtSimulatedTimesWithTheScreenSize) {
     TempDir tmp;

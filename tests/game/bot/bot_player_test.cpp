@@ -27,6 +27,7 @@
 #include "game/level/StaticObject.h"
 #include "game/level/TriggerEvent.h"
 #include "game/level/TriggerableObject.h"
+#include "game/racing/CarKiller.h"
 
 namespace game::test {
 namespace {
@@ -410,6 +411,62 @@ TEST_F(BotPlayerTest, LuresAnEnemyOverItsObstacleAndMovesOnOnlyOnceItIsHit) {
     EXPECT_EQ(bot->Waypoint(), route.size());
     EXPECT_EQ(hitWhenMovingOn, 0) << "it waited for the enemy's hit on the spill, and no longer";
     EXPECT_FALSE(enemy.Get()->IsDead());
+TEST_F(BotPlayerTest, RidesABoardAcrossAGapAndStepsOffWhereItStops) {
+    // Far ground from z 6 to 11 beyond a 3 m gap; a 1.5 m board waits a second at each side and slides between
+    // them in another second, its ends meeting the floor's edge and the far ground's.
+    quill::Ref<quill::GameObject> board;
+    constexpr float kNear = 3.75f, kFar = 5.25f;
+    m_scene = [&](BotRoute& route) {
+        Ground("Far", quill::Vec3(0, 0, 8.5f), quill::Vec3(6, 1, 5));
+        board = Ground("Board", quill::Vec3(0, 0, kNear), quill::Vec3(2, 0.3f, 1.5f), "MovingGround");
+        auto* rb = board.Get()->AddComponent<quill::Rigidbody>();
+        rb->m_isKinematic = true;
+        rb->m_useGravity = false;
+        route.m_waypoints[0].m_target = board.Get();
+        route.m_waypoints[0].m_object = board.Get();
+    };
+    const std::vector<BotWaypoint> route{
+        With(Waypoint("Board", {}, 0.5f), Action::Ride, {0, -0.15f, kFar}), Waypoint("FarSide", {0, 0, 8.0f})};
+    Play(route, 5.0f);
+    constexpr int kCycle = 240;
+    auto boardZ = [&](int frame) {
+        const int f = frame % kCycle;
+        if (f < 60) return kNear;
+        if (f < 120) return kNear + (kFar - kNear) * static_cast<float>(f - 60) / 60.0f;
+        if (f < 180) return kFar;
+        return kFar - (kFar - kNear) * static_cast<float>(f - 180) / 60.0f;
+    };
+    bool rode = false;
+    for (int i = 0; i < 60 * 60 && !bot->Finished() && bot->Waypoint() < route.size(); ++i) {
+        board.Get()->GetTransform().SetPosition(quill::Vec3(0, -0.15f, boardZ(i)));
+        Step(1, kDt);
+        ASSERT_NE(Manager()->GameState, GameState::WaitingForRevive) << "fell at " << i << " frames";
+        const float z = Position().z;
+        rode = rode || (z > 3.3f && z < 5.7f && i % kCycle > 60 && i % kCycle < 120);
+    }
+    ASSERT_FALSE(bot->Finished()) << bot->GetOutcome().report;
+    EXPECT_EQ(bot->Waypoint(), route.size());
+    EXPECT_TRUE(rode) << "it crossed on the board while the board slid";
+    EXPECT_GT(Position().z, 7.0f);
+}
+
+TEST_F(BotPlayerTest, NeverStepsIntoATrafficLaneThatWouldCallItsCar) {
+    // A lane across the way whose car would drive through: the bot sees the lane, not the hidden car.
+    quill::Ref<quill::GameObject> car;
+    m_scene = [&](BotRoute&) {
+        quill::GameObject* lane = Volume("Lane", 1.6f, 1.0f);
+        car = quill::GameObject::Create("Car");
+        car.Get()->SetActive(false);
+        lane->AddComponent<CarKiller>()->m_car = car.Get();
+    };
+    const std::vector<BotWaypoint> route{Waypoint("Beyond", {0, 0, 2.6f})};
+    Play(route);
+    RunFor(30.0, route.size());
+    ASSERT_TRUE(bot->Finished());
+    EXPECT_NE(bot->GetOutcome().report.find("a traffic lane stands a step ahead"), std::string::npos)
+        << bot->GetOutcome().report;
+    EXPECT_FALSE(car.Get()->ActiveInHierarchy()) << "no foothold in the lane called the car";
+    EXPECT_LT(Position().z, 1.1f);
 }
 
 struct GiveUpCase {
