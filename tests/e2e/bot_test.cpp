@@ -156,7 +156,7 @@ TEST(BotRunTest, EveryStoryLevelInTheContentHasARouteAndAReplay) {
         if (content.HasScene(level.Scene)) levels.push_back(level.Scene);
     ASSERT_FALSE(levels.empty());
     // Levels whose third mission waits for an enemy or a puzzle yet to be built in their reserved site.
-    const std::set<std::string> twoTargets{"Ep001Level004", "Ep001Level005"};
+    const std::set<std::string> twoTargets{"Ep001Level005"};
     for (const std::string& scene : levels) {
         const json route = RouteOf(scene);
         EXPECT_TRUE(route.is_object()) << scene << " needs a BotRoute";
