@@ -90,8 +90,9 @@ TEST_P(KitchenLevelContentTest, KeepsTheRulesItsContentRelies) {
 
     // A pursuer carries its deadly volume along its path: no fixed zone can hold it.
     for (const DeathObject* d : runtime->FindAll<DeathObject>(true))
-        if (!d->GetGameObject().GetComponentInParent<ChaserGeneric>(true))
+        if (!d->GetGameObject().GetComponentInParent<ChaserGeneric>(true)) {
             EXPECT_TRUE(InsideAHazardZone(d->GetGameObject())) << d->GetGameObject().Path();
+        }
     for (const PushObjectsOnArea* p : runtime->FindAll<PushObjectsOnArea>(true))
         EXPECT_TRUE(InsideAHazardZone(p->GetGameObject())) << p->GetGameObject().Path();
 
@@ -129,7 +130,7 @@ TEST_P(KitchenLevelContentTest, KeepsTheRulesItsContentRelies) {
 INSTANTIATE_TEST_SUITE_P(KitchenI, KitchenLevelContentTest,
                          ::testing::Values(KitchenLevel{"Ep001Level002", nullptr}, KitchenLevel{"Ep001Level003", nullptr},
                                            KitchenLevel{"Ep001Level004", "CatapultSite"},
-                                           KitchenLevel{"Ep001Level005", nullptr}),
+                                           KitchenLevel{"Ep001Level005", "PotChaserLane"}),
                          [](const auto& info) { return std::string(info.param.scene); });
 
 }  // namespace
