@@ -141,6 +141,18 @@ def ep003_level003():
         box("ShedRoof", [-6.5, 3.2, 16.0], [4.4, 0.4, 4.4], "#5D4037"),
     ]
     yard = {"name": "Yard", "children": tiles + fence + decor}
+    # A rake left on the lawn, off the way to the goal: stepping on its teeth flips the handle up.
+    rake = {"name": "Rake", "position": [-1.6, 0, 14.5], "components": [
+        {"type": "BoxCollider", "isTrigger": True, "size": [0.8, 1, 0.8], "center": [0, 0.5, 0]},
+        {"type": "TriggerEvent", "m_showObjects": ["Rake/Handle"], "m_delayBeforeHideShowObjects": 0.25,
+         "m_rewindOnRevive": True, "m_allowMultipleRuns": True}], "children": [
+        box("Teeth", [0, 0.05, 0], [0.9, 0.1, 0.2], "#9E9E9E"),
+        box("HandleDown", [0, 0.04, -0.9], [0.08, 0.08, 1.6], "#8D6E63"),
+        instance("Level_HazardZone", "Zone", [0, 0, 0], components={"BoxCollider": {"size": [2.4, 2, 2.4]}}),
+        {"name": "Handle", "active": False, "children": [
+            instance("Level_DeathVolume", "Volume", [0, 0, 0], components={
+                "BoxCollider": {"size": [1.0, 1.4, 1.0]}, "DeathObject": {"m_causeOfDeath": "Hit"}}),
+            box("HandleUp", [0, 0.8, 0.1], [0.08, 1.6, 0.08], "#8D6E63", rotation=[-15, 0, 0])]}]}
     mower = chaser("Mower", [[0, 0, -4], [0, 0, 1], [0.2, 0, 6], [1.4, 0, 9], [3.6, 0, 10.2]], 1.5, 1.1,
                    "Defeat_LawnMover", "#D32F2F", "Box", cause="Cut")
     props = {"name": "Props", "children": [
@@ -155,7 +167,7 @@ def ep003_level003():
         wp("MowerCrashed", [0, 0, 17.0], 1.0, m_action="WaitTrigger", m_object="Mower/Crash", m_seconds=20),
         wp("Goal", [0, 0, 17.6], 0.5),
     ]
-    return scene("#A7D8F0", ([3, 4, 15], [25.6, 331.4, 0]), [yard, mower, props, ditch, goal], route,
+    return scene("#A7D8F0", ([3, 4, 15], [25.6, 331.4, 0]), [yard, rake, mower, props, ditch, goal], route,
                  ["FinishLevel", "Defeat", "Dash"])
 
 
