@@ -95,5 +95,9 @@ BENCHMARK_CAPTURE(BM_IngameFrame, Ep008Level002, "Ep008Level002")->Unit(benchmar
 BENCHMARK_CAPTURE(BM_IngameFrame, Ep008Level004, "Ep008Level004")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_IngameFrame, Ep008Level005, "Ep008Level005")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_IngameFrame, ChallengeEp007Level002, "ChallengeEp007Level002")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_IngameFrame, Ep002Level002, "Ep002Level002")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_IngameFrame, Ep003Level003, "Ep003Level003")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_IngameFrame, Ep003Level005, "Ep003Level005")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_IngameFrame, Ep008Level003, "Ep008Level003")->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -156,12 +156,10 @@ TEST(BotRunTest, EveryStoryLevelInTheContentHasARouteAndAReplay) {
     for (const game::LevelDefinition& level : game::LevelDefinitions::StoryLevelDefinitions())
         if (content.HasScene(level.Scene)) levels.push_back(level.Scene);
     ASSERT_FALSE(levels.empty());
-    // Levels whose third mission waits for an enemy or a puzzle yet to be built in their reserved site.
-    const std::set<std::string> twoTargets{"Ep001Level004", "Ep001Level005"};
     for (const std::string& scene : levels) {
         const json route = RouteOf(scene);
         EXPECT_TRUE(route.is_object()) << scene << " needs a BotRoute";
-        EXPECT_EQ(route.value("m_targetMissions", json::array()).size(), twoTargets.count(scene) ? 2u : 3u)
+        EXPECT_EQ(route.value("m_targetMissions", json::array()).size(), 3u)
             << scene << ": the route targets every mission the level can give";
         EXPECT_TRUE(fs::exists(kLevels / (scene + ".jsonl"))) << scene << " needs a bot replay: run `make replays`";
     }

@@ -1,7 +1,8 @@
 // The autoplay bot on small levels built in C++: it walks a route on open ground planting every foot where it
-// predicted, also on a belt that carries it along and on a box it rides, dashes across a gap when the route says so, carries an item
-// to a delivery point, waits out a cycling hazard, and gives up with a report naming the waypoint when the route
-// can't be walked, instead of walking off the edge, into a hazard or a wall, or running on forever.
+// predicted, also on a belt that carries it along and on a box it rides, dashes across a gap when the route says
+// so, carries an item to a delivery point, waits out a cycling hazard and the crash of a chaser rolling up behind
+// it, and gives up with a report naming the waypoint when the route can't be walked, instead of walking off the
+// edge, into a hazard or a wall, or running on forever.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,6 +13,8 @@
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/navigation/NavMeshSurface.h"
 #include "engine/navigation/NavTestGeometry.h"
+#include "engine/navigation/SplineFollower.h"
+#include "engine/navigation/SplinePath.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
@@ -21,6 +24,7 @@
 #include "game/enemies/EnemyFollower.h"
 #include "game/enemies/HitpointData.h"
 #include "game/enemies/Projectile.h"
+#include "game/enemies/ChaserGeneric.h"
 #include "game/level/CarriableObject.h"
 #include "game/level/DeathObject.h"
 #include "game/level/PushObjectsOnArea.h"
@@ -467,6 +471,51 @@ TEST_F(BotPlayerTest, NeverStepsIntoATrafficLaneThatWouldCallItsCar) {
         << bot->GetOutcome().report;
     EXPECT_FALSE(car.Get()->ActiveInHierarchy()) << "no foothold in the lane called the car";
     EXPECT_LT(Position().z, 1.1f);
+}
+
+TEST_F(BotPlayerTest, WaitsForAChaserBehindItToCrashAndWalksOnUnharmed) {
+    m_floorCentre = quill::Vec3(0.0f, 0.0f, 4.0f);
+    m_floorSize = quill::Vec3(6.0f, 1.0f, 14.0f);  // z from -3 to 11
+    quill::Ref<ChaserGeneric> chaser;
+    m_scene = [&](BotRoute& route) {
+        // A deadly pot rolling from behind the start, past it, and off the floor's side, where it crashes.
+        auto* lane = quill::GameObject::Create("Lane")->AddComponent<quill::SplinePath>();
+        lane->points = {{0, 0, -2.5f}, {0, 0, 1.5f}, {1.6f, 0, 3.5f}, {3.8f, 0, 4.2f}};
+        quill::GameObject* pot = quill::GameObject::Create("Pot");
+        auto* follower = pot->AddComponent<quill::SplineFollower>();
+        follower->path = lane;
+        pot->AddComponent<quill::Rigidbody>()->m_isKinematic = true;
+        quill::GameObject* body = quill::GameObject::Create("Deadly", &pot->GetTransform());
+        auto* deadly = body->AddComponent<quill::SphereCollider>();
+        deadly->m_isTrigger = true;
+        deadly->m_radius = 0.6f;
+        body->AddComponent<DeathObject>();
+        quill::GameObject* crash = quill::GameObject::Create("Crash");
+        crash->AddComponent<TriggerEvent>();
+        chaser = pot->AddComponent<ChaserGeneric>();
+        chaser.Get()->followSpeed = 0.9f;
+        chaser.Get()->crashTriggerEvent = crash->GetComponent<TriggerEvent>();
+        chaser.Get()->chaserDeathCollider = deadly;
+        route.m_waypoints[1].m_object = crash;
+    };
+    const std::vector<BotWaypoint> route{Waypoint("Ahead", {0, 0, 5.5f}),
+                                         With(Waypoint("Crashed", {0, 0, 6.0f}, 1.0f), Action::WaitTrigger, {}, 20.0f),
+                                         Waypoint("Beyond", {0, 0, 9.0f})};
+    Play(route);
+    bool released = false, movedOnBeforeTheCrash = false;
+    for (int i = 0; i < 60 * 60 && !bot->Finished() && bot->Waypoint() < route.size(); ++i) {
+        if (!released && Manager()->GameState == GameState::Ingame) {
+            chaser.Get()->InitializeFollow();
+            released = true;
+        }
+        Step(1, kDt);
+        ASSERT_NE(Manager()->GameState, GameState::WaitingForRevive) << "caught at " << i << " frames";
+        movedOnBeforeTheCrash = movedOnBeforeTheCrash || (bot->Waypoint() >= 2 && !chaser.Get()->Crashed());
+    }
+    ASSERT_FALSE(bot->Finished()) << bot->GetOutcome().report;
+    EXPECT_EQ(bot->Waypoint(), route.size());
+    EXPECT_TRUE(chaser.Get()->Crashed());
+    EXPECT_FALSE(movedOnBeforeTheCrash);
 }
 
 struct GiveUpCase {

@@ -1,7 +1,7 @@
 // Kitchen I levels 2 to 5 as shipped, checked against the rules their content must keep: enough mission
 // objects for the catalogue's missions, deadly volumes and belts inside a larger hazard zone, cycling sequences
-// entered at the start that survive a revive, deliveries by identifier, and reserved sites left empty and off
-// the bot's route.
+// entered at the start that survive a revive, deliveries by identifier, and the sites kept for an enemy or a
+// puzzle filled.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,6 +14,7 @@
 #include "engine/physics/Collider.h"
 #include "game/bot/BotRoute.h"
 #include "game/core/GameManager.h"
+#include "game/enemies/ChaserGeneric.h"
 #include "game/level/CarriableObject.h"
 #include "game/level/Collectible.h"
 #include "game/level/DeathObject.h"
@@ -33,7 +34,7 @@ namespace {
 
 struct KitchenLevel {
     const char* scene;
-    const char* reservedSite;  // an empty root kept for an enemy or a puzzle, or null
+    const char* site;  // the root that holds the level's enemy or puzzle, or null
 };
 
 class KitchenLevelContentTest : public GameFixture, public ::testing::WithParamInterface<KitchenLevel> {
@@ -87,8 +88,11 @@ TEST_P(KitchenLevelContentTest, KeepsTheRulesItsContentRelies) {
         EXPECT_GE(found, m.Count) << MissionTypeName(m.Type);
     }
 
+    // A pursuer carries its deadly volume along its path: no fixed zone can hold it.
     for (const DeathObject* d : runtime->FindAll<DeathObject>(true))
-        EXPECT_TRUE(InsideAHazardZone(d->GetGameObject())) << d->GetGameObject().Path();
+        if (!d->GetGameObject().GetComponentInParent<ChaserGeneric>(true)) {
+            EXPECT_TRUE(InsideAHazardZone(d->GetGameObject())) << d->GetGameObject().Path();
+        }
     for (const PushObjectsOnArea* p : runtime->FindAll<PushObjectsOnArea>(true))
         EXPECT_TRUE(InsideAHazardZone(p->GetGameObject())) << p->GetGameObject().Path();
 
@@ -117,19 +121,10 @@ TEST_P(KitchenLevelContentTest, KeepsTheRulesItsContentRelies) {
         EXPECT_TRUE(delivered) << item->GetGameObject().Path();
     }
 
-    if (!GetParam().reservedSite) return;
-    const quill::GameObject* site = runtime->FindObject(GetParam().reservedSite);
+    if (!GetParam().site) return;
+    const quill::GameObject* site = runtime->FindObject(GetParam().site);
     ASSERT_NE(site, nullptr);
-    EXPECT_TRUE(site->Components().size() <= 1 && site->GetTransform().ChildCount() == 0) << "left empty";
-    const quill::Vec3 spot = site->GetTransform().Position() + quill::Vec3(0.0f, 0.5f, 0.0f);
-    for (const quill::Collider* c : runtime->FindAll<quill::Collider>(true))
-        EXPECT_FALSE(c->Bounds().Contains(spot)) << c->GetGameObject().Path() << " stands in the site";
-    const BotRoute* route = runtime->FindFirst<BotRoute>();
-    ASSERT_NE(route, nullptr);
-    for (const BotWaypoint& w : route->m_waypoints) {
-        const quill::Vec3 d = w.Position() - site->GetTransform().Position();
-        EXPECT_GT(std::hypot(d.x, d.z), 2.0f) << w.m_name << " is off the route";
-    }
+    EXPECT_GT(site->GetTransform().ChildCount(), 0u) << GetParam().site << " holds the level's enemy or puzzle";
 }
 
 INSTANTIATE_TEST_SUITE_P(KitchenI, KitchenLevelContentTest,
