@@ -17,6 +17,7 @@
 #include "game/character/ImageInput.h"
 #include "engine/ui/RectTransform.h"
 #include "game/racing/PlayerCar.h"
+#include "game/racing/RacingHUD.h"
 #include "support/GameFixture.h"
 
 namespace game::test {
@@ -86,6 +87,15 @@ TEST_F(BotRacingTest, StartsWithOneTapAndLapsThroughThePadsOnly) {
     EXPECT_EQ(centreDowns, 1) << "one tap starts the race; none during the countdown";
     EXPECT_GT(padDowns, 4);
     EXPECT_EQ(other, 0) << "every other touch is on a steering pad";
+
+    // The race display ends on the last lap and hides its groups at the finish.
+    const RacingHUD* hud = runtime->FindFirst<RacingHUD>(true);
+    ASSERT_NE(hud, nullptr);
+    ASSERT_FALSE(hud->m_lapTexts.empty());
+    EXPECT_EQ(hud->m_lapTexts[0]->text, "3/3");
+    EXPECT_EQ(hud->m_rankTexts[0]->text, "1st");
+    EXPECT_FALSE(hud->m_contentLaps->ActiveSelf());
+    EXPECT_FALSE(hud->m_contentTimer->ActiveSelf());
 }
 
 TEST_F(BotRacingTest, AWallAcrossTheTrackGivesUpNamingTheGate) {

@@ -41,11 +41,22 @@ TEST_F(RacingMenuTest, OpensFromTheTitlePageAndOneBackPressClosesOnlyIt) {
     Seconds(0.5);
     EXPECT_TRUE(Shown(Racing()->m_arrowLeft));
 
-    Popup* quit = Menu()->quitPopup.Get();
+    Popup* quit = nullptr;
+    {
+        quill::Runtime::BuildScope build(*runtime);
+        quill::GameObject* root = quill::GameObject::Create("QuitPopup");
+        quit = root->AddComponent<Popup>();
+        quit->m_content = quill::GameObject::Create("Content", &root->GetTransform());
+    }
+    Menu()->quitPopup = quit;
+    Step(2, kDt);
+    ASSERT_TRUE(quit->ReadyToOpen());
     PressBack();
     EXPECT_FALSE(Racing()->IsOpen());
     EXPECT_FALSE(Racing()->m_camera->Enabled());
-    if (quit) EXPECT_FALSE(quit->IsShown());
+    EXPECT_FALSE(quit->IsShown()) << "one back press closes only the racing menu";
+    PressBack();
+    EXPECT_TRUE(quit->IsShown());
 }
 
 TEST_F(RacingMenuTest, EpisodesUnlockByStarsOrSugarCubes) {

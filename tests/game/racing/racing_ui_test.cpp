@@ -131,6 +131,16 @@ TEST_F(RacingUITest, ResultsAreStoredTracedAndCountedUp) {
     EXPECT_FLOAT_EQ(SaveData::GetLevelSaveData(Racing001()).BestTime, 45.7f);
 }
 
+TEST_F(RacingUITest, ACountUpSpeedOfZeroOrLessIsLoggedAndReplaced) {
+    GameOverRacingPage* page = nullptr;
+    Load([&] {
+        page = quill::GameObject::Create("Results")->AddComponent<GameOverRacingPage>();
+        page->m_scoreScrollTime = 0.0f;
+    });
+    EXPECT_FLOAT_EQ(page->m_scoreScrollTime, 1.0f);
+    EXPECT_TRUE(LoggedContaining("m_scoreScrollTime must be above 0"));
+}
+
 TEST_F(RacingUITest, ThePreRacePopupShowsTheBestResultAndCountsDown) {
     RacingPrewarm* prewarm = nullptr;
     quill::Text* bestTime = nullptr;
