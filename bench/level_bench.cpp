@@ -1,6 +1,7 @@
 // Cost of one frame of each level in play, headless, and of loading it: every component of the level (the walker turning
 // about its planted leg, the camera following it, the goal, the props, moving platforms, burners, belts and
-// carried items), physics and animation. Reported per frame, as a share of a 60 fps frame, and per scene object.
+// carried items), physics and animation; and the kitchen race mid-race (its cars, agents, ranking and display).
+// Reported per frame, as a share of a 60 fps frame, per scene object and, in a race, per car.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -50,12 +51,16 @@ void BM_IngameFrame(benchmark::State& state, const char* scene) {
             // The level begins waiting for its start; the introduction takes over within its first frames.
             for (int i = 0; i < 60 * 2 && !state_is(game::GameState::InCutscene); ++i) runtime.Step(kDt);
             for (int i = 0; i < 60 * 20 && !state_is(game::GameState::WaitingForStart); ++i) runtime.Step(kDt);
-            for (int i = 0; i < 60 && !state_is(game::GameState::Ingame); ++i) {
+            // (A race counts down for three seconds after the touch.)
+            for (int i = 0; i < 60 * 5 && !state_is(game::GameState::Ingame); ++i) {
                 if (i == 2) input.Queue(quill::InputEvent::PointerDown(540, 960));
                 if (i == 3) input.Queue(quill::InputEvent::PointerUp(540, 960));
                 runtime.Step(kDt);
             }
             if (!state_is(game::GameState::Ingame)) state.SkipWithError("the level didn't start");
+            // A race is measured mid-race: every car under way, agents, ranking and the race display running.
+            if (game::GameManager::IsRacing())
+                for (int i = 0; i < 60 * 4; ++i) runtime.Step(kDt);
             int objects = 0;
             for (const quill::GameObject* root : runtime.ActiveScene().Roots()) objects += CountObjects(*root);
             const auto begin = std::chrono::steady_clock::now();
@@ -66,6 +71,8 @@ void BM_IngameFrame(benchmark::State& state, const char* scene) {
             state.counters["us_per_object"] = perFrame * 1e6 / objects;
             // The frame's share of the 16.7 ms a 60 fps frame allows.
             state.counters["share_of_60fps"] = perFrame * 60.0;
+            if (const game::GameManager* gm = game::GameManager::Instance.Get(); gm && !gm->Cars.empty())
+                state.counters["us_per_car"] = perFrame * 1e6 / static_cast<double>(gm->Cars.size());
         }
     }
     game::GameManager::CurrentLevel = nullptr;
@@ -99,5 +106,6 @@ BENCHMARK_CAPTURE(BM_IngameFrame, Ep002Level002, "Ep002Level002")->Unit(benchmar
 BENCHMARK_CAPTURE(BM_IngameFrame, Ep003Level003, "Ep003Level003")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_IngameFrame, Ep003Level005, "Ep003Level005")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_IngameFrame, Ep008Level003, "Ep008Level003")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_IngameFrame, Racing001, "Racing001")->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -33,6 +33,7 @@
 #include "game/level/TriggerEvent.h"
 #include "game/progress/MissionManager.h"
 #include "game/racing/CarKiller.h"
+#include "game/racing/PlayerCar.h"
 
 namespace game {
 namespace {
@@ -209,6 +210,7 @@ void BotPlayer::OnFrameStart() {
     GameManager* gm = GameManager::Instance.Get();
     PlayerCharacter* pc = PlayerCharacter::Instance.Get();
     BotRoute* route = m_runtime.FindFirst<BotRoute>();
+    if (PlayerCar* car = PlayerCar::Instance.Get(); car && gm && route) return Race(*gm, *car, *route, now);
     if (!gm || !pc || !route) {
         if (now > kSetupLimit)
             Finish(false, std::string("gave up: after ") + Seconds(now) + " the scene has no " +

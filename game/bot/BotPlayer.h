@@ -28,6 +28,7 @@ namespace game {
 class BotRoute;
 class DeathObject;
 class GameManager;
+class PlayerCar;
 class PlayerCharacter;
 
 class BotPlayer {
@@ -90,6 +91,25 @@ private:
     void Send(const quill::InputEvent& e);
     void Finish(bool completed, const std::string& report);
     std::string Where(const BotRoute& route) const;
+
+    // Racing (BotPlayerRacing.cpp): with a player car in the scene the bot taps once to start, then steers
+    // through the pads towards a point m_lookAhead ahead along the track, passing the route's gates each lap.
+    void Race(GameManager& gm, PlayerCar& car, BotRoute& route, double now);
+    void Drive(PlayerCar& car, BotRoute& route, double now);
+    // Holds the pad of `pad` (0 left, 1 right) pressed, or none (-1), changing only what differs.
+    void HoldPad(int pad);
+    void RaceEnded(const PlayerCar& car, const BotRoute& route, double now);
+    std::string GateName(const BotRoute& route) const;
+
+    struct RaceState {
+        int heldPad = -1;
+        size_t gate = 0;        // the next gate to pass
+        int gatesPassed = 0;    // over all laps
+        int respawns = 0;
+        bool wasDriving = false;
+        double gateSince = 0.0; // when the last gate was passed (or driving began)
+        float bestGateDistance = 1e9f;
+    } m_race;
 
     quill::Runtime& m_runtime;
     int m_hook = 0;

@@ -44,6 +44,7 @@ const bool kRegistered = [] {
         t.Field("m_allowedRevives", &BotRoute::m_allowedRevives);
         t.Field("m_timeLimit", &BotRoute::m_timeLimit);
         t.Field("m_stuckTime", &BotRoute::m_stuckTime);
+        t.Field("m_lookAhead", &BotRoute::m_lookAhead);
     });
 }();
 
@@ -52,6 +53,7 @@ void CheckRoute(const BotRoute& route, const quill::ContentLibrary::ObjectReport
     auto error = [&](const std::string& field, const std::string& message) { report("BotRoute." + field, message); };
     if (!(route.m_timeLimit > 0.0f)) error("m_timeLimit", "expected a number of seconds above 0");
     if (!(route.m_stuckTime > 0.0f)) error("m_stuckTime", "expected a number of seconds above 0");
+    if (!(route.m_lookAhead > 0.0f)) error("m_lookAhead", "expected a distance above 0");
     if (route.m_allowedRevives < 0 || route.m_allowedRevives > 3)
         error("m_allowedRevives", "expected 0 to 3 (a level allows three revives)");
     if (route.m_waypoints.empty()) {

@@ -58,6 +58,8 @@ public:
     float m_timeLimit = 120.0f;
     // Seconds without getting closer to the next waypoint (or waiting for an action) before the bot gives up.
     float m_stuckTime = 8.0f;
+    // Racing: how far ahead along the track the bot aims the car, in world units.
+    float m_lookAhead = 6.0f;
 
     // "2 \"Plank\"": a waypoint as reports name it.
     std::string Describe(size_t index) const;

@@ -91,7 +91,7 @@ quill::Routine LevelSelection::StartSequence() {
     next->StartUnlockSequence();
 }
 
-bool LevelSelection::IsEpisodeLocked(const EpisodeDefinition& ep) const {
+bool LevelSelection::IsEpisodeLocked(const EpisodeDefinition& ep) {
     const bool locked = SaveData::GetEpisodeSaveData(ep).Locked;
     if (SaveData::GetStarCount() >= ep.StarsRequired) {
         SaveData::SaveEpisodeLocked(ep, false);

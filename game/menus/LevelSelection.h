@@ -43,7 +43,7 @@ public:
     quill::Ref<::game::MainPage> m_mainPage;
 
     // Unlocks the episode for good once the stars reach its requirement; otherwise its saved flag.
-    bool IsEpisodeLocked(const EpisodeDefinition& ep) const;
+    static bool IsEpisodeLocked(const EpisodeDefinition& ep);
     // The first level button of the episode pages whose level is MainMenu::NextLevel, or nullptr (warned).
     LevelButton* FindNextLevelButton() const;
     bool IsLevelInSameEpisodeAsCurrentLevel(const LevelButton* button) const;

@@ -73,6 +73,39 @@ const game::LevelDefinition* StoryLevel(const std::string& scene) {
     return it == story.end() ? nullptr : &*it;
 }
 
+// The catalogue's racing level played in `scene`, or nullptr.
+const game::LevelDefinition* RacingLevel(const std::string& scene) {
+    const std::vector<game::LevelDefinition>& racing = game::LevelDefinitions::RacingLevelDefinitions();
+    auto it = std::find_if(racing.begin(), racing.end(), [&](const auto& l) { return l.Scene == scene; });
+    return it == racing.end() ? nullptr : &*it;
+}
+
+// The catalogue's levels without missions: the walking challenges, then the races.
+std::vector<game::LevelDefinition> ChallengesAndRaces() {
+    std::vector<game::LevelDefinition> out = game::LevelDefinitions::WalkChallengeLevelDefinitions();
+    const std::vector<game::LevelDefinition>& races = game::LevelDefinitions::RacingLevelDefinitions();
+    out.insert(out.end(), races.begin(), races.end());
+    return out;
+}
+
+// A won race as its trace shows it: the lap counter 1 to 4, first place, no stars, and the result stored.
+void ExpectWonRace(const std::vector<json>& trace, const json& completed, const std::string& prefs,
+                   const game::LevelDefinition& level) {
+    std::vector<int> laps;
+    for (const json& lap : Events(trace, "lap")) laps.push_back(lap["lap"].get<int>());
+    EXPECT_EQ(laps, (std::vector<int>{1, 2, 3, 4})) << level.Scene;
+    EXPECT_EQ(completed.value("stars", -1), 0) << level.Scene;
+    const std::vector<json> results = Events(trace, "race_result");
+    ASSERT_EQ(results.size(), 1u) << level.Scene;
+    EXPECT_EQ(results[0]["rank"], 1) << level.Scene << ": the bot finishes first";
+    quill::Log::SetEcho(false);
+    quill::Preferences::SetCurrent(quill::Preferences::Open(prefs));
+    const game::LevelSaveData saved = game::SaveData::GetLevelSaveData(level);
+    quill::Preferences::SetCurrent(nullptr);
+    EXPECT_EQ(saved.BestScore, results[0]["score"].get<int>()) << level.Scene;
+    EXPECT_FLOAT_EQ(saved.BestTime, results[0]["time"].get<float>()) << level.Scene;
+}
+
 // The story level after `scene` in the catalogue, unlocked in the store at `prefs`?
 bool NextLevelUnlocked(const std::string& prefs, const std::string& scene) {
     const std::vector<game::LevelDefinition>& story = game::LevelDefinitions::StoryLevelDefinitions();
@@ -106,6 +139,12 @@ TEST_P(LevelReplay, FinishesTheLevelWithTheMissionsItsRouteTargets) {
     ASSERT_EQ(completed.size(), 1u) << "the replay no longer finishes " << scene << ": run `make replays`";
     EXPECT_EQ(completed[0]["scene"], scene);
     const game::LevelDefinition* story = StoryLevel(scene);
+    if (const game::LevelDefinition* race = RacingLevel(scene)) {
+        ExpectWonRace(trace, completed[0], dir / "trace.jsonl.db", *race);
+        const size_t respawns = Events(trace, "respawn").size();
+        EXPECT_LE(respawns, route.value("m_allowedRevives", 0u)) << scene;
+        return;
+    }
     if (!story) {
         // A walking challenge: no current level, so no missions, no stars and nothing unlocked.
         EXPECT_FALSE(completed[0].contains("stars")) << scene << " is not a story level";
@@ -163,8 +202,8 @@ TEST(BotRunTest, EveryStoryLevelInTheContentHasARouteAndAReplay) {
             << scene << ": the route targets every mission the level can give";
         EXPECT_TRUE(fs::exists(kLevels / (scene + ".jsonl"))) << scene << " needs a bot replay: run `make replays`";
     }
-    // Walking challenges have no missions: their routes only reach the goal.
-    for (const game::LevelDefinition& level : game::LevelDefinitions::WalkChallengeLevelDefinitions()) {
+    // Walking challenges and races have no missions: their routes only reach the goal or pass the gates.
+    for (const game::LevelDefinition& level : ChallengesAndRaces()) {
         if (!content.HasScene(level.Scene)) continue;
         const json route = RouteOf(level.Scene);
         EXPECT_TRUE(route.is_object()) << level.Scene << " needs a BotRoute";

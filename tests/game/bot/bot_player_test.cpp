@@ -415,6 +415,8 @@ TEST_F(BotPlayerTest, LuresAnEnemyOverItsObstacleAndMovesOnOnlyOnceItIsHit) {
     EXPECT_EQ(bot->Waypoint(), route.size());
     EXPECT_EQ(hitWhenMovingOn, 0) << "it waited for the enemy's hit on the spill, and no longer";
     EXPECT_FALSE(enemy.Get()->IsDead());
+}
+
 TEST_F(BotPlayerTest, RidesABoardAcrossAGapAndStepsOffWhereItStops) {
     // Far ground from z 6 to 11 beyond a 3 m gap; a 1.5 m board waits a second at each side and slides between
     // them in another second, its ends meeting the floor's edge and the far ground's.
