@@ -262,7 +262,59 @@ def ep007_level005():
                  [drive, props, floor("Lawn", -6, [0, 10], [50, 50], "#6E9E55"), goal([-5, 0, 21.2], 180), bot])
 
 
-LEVELS = {"Ep004Level003": ep004_level003, "Ep006Level001": ep006_level001, "Ep007Level005": ep007_level005}
+def pad(name, position, calls):
+    """A plain trigger pad on the ground whose event calls `calls` once."""
+    return {"name": name, "position": position,
+            "components": [{"type": "BoxCollider", "isTrigger": True, "size": [1.0, 1.0, 1.0], "center": [0, 0.5, 0]},
+                           {"type": "TriggerEvent", "m_customEvents": [calls]}],
+            "children": [box("Plate", [0, 0.02, 0], [0.9, 0.04, 0.9], "#F2C230")]}
+
+
+def ep007_level003():
+    """A driveway that turns right past a car lift: three pads each raise one pallet onto the lift, and a lane
+    between two gutters is pounded by a jackhammer until a switch beyond it stops the hammer."""
+    ground = [tile("Drive1", 0, 0, ASPHALT[0]), tile("Drive2", 0, 5, ASPHALT[1]), tile("Drive3", 5, 5, ASPHALT[0]),
+              tile("Drive4", 10, 5, ASPHALT[1]),
+              strip("Lane", 10, 9.75, 1.6, 4.5, "#8C8F94"),
+              tile("Drive5", 10, 14.5, ASPHALT[0]), tile("Drive6", 10, 19.5, ASPHALT[1])]
+    lift = instance("Level_Pile", "LiftPile", [4.5, 0, 7.0], components={
+        "PilePuzzle": {"m_customEvents": [report("Drive/LiftPile")]},
+        "Piece1:MeshRenderer": {"material": {"color": "#B5874F"}},
+        "Piece2:MeshRenderer": {"material": {"color": "#A0703C"}},
+        "Piece3:MeshRenderer": {"material": {"color": "#B5874F"}}})
+    lift["components"] = [{"type": "ReportMission", "m_missionType": "Custom", "m_missionSubType": "Custom_LiftPile",
+                           "m_count": 1}]
+    lift["children"] = [box("PostLeft", [-0.9, 0.8, 0], [0.15, 1.6, 0.15], "#C0392B"),
+                        box("PostRight", [0.9, 0.8, 0], [0.15, 1.6, 0.15], "#C0392B")]
+    add = [{"target": "Drive/LiftPile", "component": "PilePuzzle", "operation": "AddToPile"}]
+    drive = {"name": "Drive", "children": ground + [
+        lift,
+        pad("LiftPad1", [1.0, 0, 2.5], add), pad("LiftPad2", [-1.0, 0, 5.5], add), pad("LiftPad3", [6.5, 0, 4.2], add),
+        box("Garage", [-3.2, 2, 5], [1, 4, 10], "#D9D4C7"),
+        box("ParkedCar", [12.2, 0.6, 9.5], [1.6, 1.2, 3.2], "#2E86C1"),
+        instance("Enemy_TimedAttacker", "Jackhammer", [8.2, 0, 10.5], [0, 90, 0],
+                 {"EnemySimpleAttack": {"m_attackInterval": 6, "m_delayBeforeFirstAttack": 0,
+                                        "m_deathCause": "Squished"},
+                  "Body/Base:MeshRenderer": {"material": {"color": "#F1C40F"}}}),
+        instance("Level_Switch", "HammerSwitch", [11.2, 0, 13.4], components={
+            "ReportMission": {"m_missionType": "Defeat", "m_missionSubType": "Defeat_Jackhammer"},
+            "TriggerEvent": {"m_playAnimations": ["Drive/HammerSwitch/Button"], "m_hideObjects": ["Drive/Jackhammer"]}}),
+    ]}
+    bot = route(["FinishLevel", "Custom", "Defeat"], [
+        wp("LiftPad1", [1.0, 0, 2.5], radius=0.3),
+        wp("LiftPad2", [-1.0, 0, 5.5], radius=0.3),
+        wp("LiftPad3", [6.5, 0, 4.2], radius=0.3),
+        wp("LiftFull", [7.5, 0, 5.0], radius=0.6, m_action="WaitActive", m_object="Drive/LiftPile/Piece3"),
+        wp("LaneStart", [10, 0, 7.0], radius=0.3, m_action="WaitClear", m_object="Drive/Jackhammer", m_seconds=14),
+        wp("LaneEnd", [10, 0, 13.2], radius=0.4),
+        wp("HammerSwitch", target="Drive/HammerSwitch", radius=0.35),
+        wp("Goal", [10, 0, 18.4], radius=0.5),
+    ])
+    return scene(frame(DRIVEWAY_SKY, ([5, 16, 2], [60, 0, 0]), ([12, 4, 17], [25, 330, 0])) +
+                 [drive, floor("Lawn", -6, [5, 10], [50, 50], "#6E9E55"), goal([10, 0, 21.5]), bot])
+
+
+LEVELS = {"Ep004Level003": ep004_level003, "Ep006Level001": ep006_level001, "Ep007Level003": ep007_level003, "Ep007Level005": ep007_level005}
 
 
 def main(names):
