@@ -144,6 +144,45 @@ def ep004_level003():
                  [yard, props, floor("Ground", -6, [0, 13], [50, 50], "#4E7D3A"), goal([-3, 0, 27]), bot])
 
 
+def ep004_level005():
+    """A lawn beside a flower bed watered by a sweeping sprinkler behind a hedge; the key opens a gate in the
+    fence, and a tap by the hedge turns the sprinkler off."""
+    ground = [tile("Lawn1", 0, 0, GRASS[0]), tile("Lawn2", 0, 5, GRASS[1]), tile("Lawn3", 0, 10, GRASS[0]),
+              tile("Lawn4", 0, 15, GRASS[1]), tile("Lawn5", 0, 20, GRASS[0]),
+              tile("Bed1", 5, 10, "#8B5A3C"), tile("Bed2", 5, 15, "#8B5A3C")]
+    fence = "#A9784B"
+    opener = {"target": "Yard/Gate/Opener", "component": "TriggerEvent", "operation": "Trigger"}
+    yard = {"name": "Yard", "children": ground + [
+        cover("Hedge", [2.6, 0, 9.0], [0.5, 1.6, 5.0], "#2F6B2F"),
+        instance("Enemy_Sprinkler", "Sprinkler", [5.2, 0, 11.0], [0, 90, 0]),
+        instance("Level_Switch", "Tap", [2.0, 0, 13.2], components={
+            "ReportMission": {"m_missionType": "Defeat", "m_missionSubType": "Defeat_Sprinkler"},
+            "TriggerEvent": {"m_playAnimations": ["Yard/Tap/Button"], "m_customEvents": [[
+                report("Yard/Tap"), {"target": "Yard/Sprinkler", "component": "Sprinkler", "operation": "Stop"}]]},
+            "Button:MeshRenderer": {"material": {"color": "#3A7BD5"}}}),
+        instance("Level_KeyGate", "Gate", [0, 0, 17.0], components={"Opener:BoxCollider": {"enabled": False}}),
+        {"template": "Level_Wall", "overrides": {"name": "FenceLeft", "position": [-2.0, 0, 17.0],
+                                                 "scale": [1.0, 1.6, 0.3],
+                                                 "components": {"Model:MeshRenderer": {"material": {"color": fence}}}}},
+        {"template": "Level_Wall", "overrides": {"name": "FenceRight", "position": [2.0, 0, 17.0],
+                                                 "scale": [1.0, 1.6, 0.3],
+                                                 "components": {"Model:MeshRenderer": {"material": {"color": fence}}}}},
+        {"name": "KeySpot", "position": [-1.4, 0, 6.5],
+         "components": [{"type": "BoxCollider", "isTrigger": True, "size": [0.9, 1.0, 0.9], "center": [0, 0.5, 0]},
+                        {"type": "TriggerEvent", "m_customEvents": [[opener]]}]},
+    ]}
+    props = {"name": "Props", "children": [instance("Mission_Key", "Key", [-1.4, 0, 6.5])]}
+    bot = route(["Defeat", "Find", "Custom"], [
+        wp("Key", target="Props/Key", radius=0.3),
+        wp("GateOpen", [-0.5, 0, 9.0], radius=0.5, m_action="WaitInactive", m_object="Yard/Gate/Wall"),
+        wp("Tap", target="Yard/Tap", radius=0.35),
+        wp("Gate", [0, 0, 18.2], radius=0.4),
+        wp("Goal", [0, 0, 20.0], radius=0.5),
+    ])
+    return scene(frame(BACKYARD_SKY, ([2, 16, 2], [60, 0, 0]), ([2, 4, 19], [25, 330, 0])) +
+                 [yard, props, floor("Ground", -6, [0, 10], [50, 50], "#4E7D3A"), goal([0, 0, 22.6]), bot])
+
+
 # ---- Gym II: rubber mats, wall bars, weights --------------------------------------------------------------------
 
 GYM_SKY = "#DCE3EA"
@@ -314,7 +353,7 @@ def ep007_level003():
                  [drive, floor("Lawn", -6, [5, 10], [50, 50], "#6E9E55"), goal([10, 0, 21.5]), bot])
 
 
-LEVELS = {"Ep004Level003": ep004_level003, "Ep006Level001": ep006_level001, "Ep007Level003": ep007_level003, "Ep007Level005": ep007_level005}
+LEVELS = {"Ep004Level003": ep004_level003, "Ep004Level005": ep004_level005, "Ep006Level001": ep006_level001, "Ep007Level003": ep007_level003, "Ep007Level005": ep007_level005}
 
 
 def main(names):
