@@ -75,14 +75,10 @@ const char* KillZoneAt(quill::Vec3 foothold, float height, float reach) {
     return nullptr;
 }
 
-std::optional<bool> MachineDeadly(const quill::GameObject& object, quill::Vec3 waypoint) {
+std::optional<bool> MachineDeadly(const quill::GameObject& object) {
     if (const EnemySimpleAttack* a = object.GetComponent<EnemySimpleAttack>())
         return Live(*a) && a->IsAttacking();
     if (const ConcreteMixerBoss* m = object.GetComponent<ConcreteMixerBoss>()) return Live(*m) && m->m_isDeadly;
-    if (const Sprinkler* s = object.GetComponent<Sprinkler>()) {
-        const quill::Transform* nozzle = s->Nozzle();
-        return Live(*s) && s->isAlive && nozzle && InJet(waypoint + quill::Vec3(0.0f, 0.7f, 0.0f), 0.35f, *nozzle, s->Jet());
-    }
     return std::nullopt;
 }
 

@@ -15,9 +15,9 @@ namespace game::bot {
 // would be in, or nullptr.
 const char* KillZoneAt(quill::Vec3 foothold, float height, float reach);
 
-// For WaitClear on `object`: whether its machine is deadly now, as seen from `waypoint` (an attacker while it
-// attacks, a mixer while its stream kills, a sprinkler while its jet covers the waypoint); nothing when `object`
-// carries none of these machines.
-std::optional<bool> MachineDeadly(const quill::GameObject& object, quill::Vec3 waypoint);
+// For WaitClear on `object`: whether its machine is deadly now (an attacker while it attacks, a mixer while its
+// stream kills); nothing when `object` carries neither. A sprinkler's jet is left to the foothold test, which
+// keeps the feet out of it wherever it sweeps.
+std::optional<bool> MachineDeadly(const quill::GameObject& object);
 
 }  // namespace game::bot

@@ -415,7 +415,7 @@ bool BotPlayer::DoAction(PlayerCharacter& pc, BotRoute& route, double now) {
         return false;
     case Action::WaitClear: {
         const quill::GameObject* o = w.m_object.Get();
-        const std::optional<bool> machine = o ? bot::MachineDeadly(*o, w.Position()) : std::nullopt;
+        const std::optional<bool> machine = o ? bot::MachineDeadly(*o) : std::nullopt;
         const bool deadly = machine ? *machine : o && HazardIsDeadly(*o);
         if (deadly) m_sawDeadly = true;
         return waitFor(m_sawDeadly && !deadly, "to turn harmless");
