@@ -13,6 +13,7 @@
 #include "engine/core/Scene.h"
 #include "engine/input/InputState.h"
 #include "game/core/GameManager.h"
+#include "game/enemies/ConcreteMixerBoss.h"
 #include "game/progress/LevelDefinitions.h"
 
 namespace {
@@ -25,7 +26,15 @@ int CountObjects(const quill::GameObject& object) {
     return count;
 }
 
-void BM_IngameFrame(benchmark::State& state, const char* scene) {
+// `prepare`, when given, sets the level going further once play has started (before the timed frames).
+// The level's concrete mixers started, as their approach would start them, and run into their first spray: the
+// timed frames then average over whole spray cycles.
+void StartMixers(quill::Runtime& runtime) {
+    for (game::ConcreteMixerBoss* mixer : runtime.FindAll<game::ConcreteMixerBoss>()) mixer->Activate();
+    for (int i = 0; i < static_cast<int>(5.5 / kDt); ++i) runtime.Step(kDt);
+}
+
+void BM_IngameFrame(benchmark::State& state, const char* scene, void (*prepare)(quill::Runtime&) = nullptr) {
     quill::Log::SetEcho(false);
     quill::RuntimeSetup setup;
     setup.headless = true;
@@ -61,6 +70,7 @@ void BM_IngameFrame(benchmark::State& state, const char* scene) {
             // A race is measured mid-race: every car under way, agents, ranking and the race display running.
             if (game::GameManager::IsRacing())
                 for (int i = 0; i < 60 * 4; ++i) runtime.Step(kDt);
+            if (prepare) prepare(runtime);
             int objects = 0;
             for (const quill::GameObject* root : runtime.ActiveScene().Roots()) objects += CountObjects(*root);
             const auto begin = std::chrono::steady_clock::now();
@@ -107,5 +117,11 @@ BENCHMARK_CAPTURE(BM_IngameFrame, Ep003Level003, "Ep003Level003")->Unit(benchmar
 BENCHMARK_CAPTURE(BM_IngameFrame, Ep003Level005, "Ep003Level005")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_IngameFrame, Ep008Level003, "Ep008Level003")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_IngameFrame, Racing001, "Racing001")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_IngameFrame, Ep004Level003, "Ep004Level003")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_IngameFrame, Ep004Level005, "Ep004Level005")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_IngameFrame, Ep006Level001, "Ep006Level001")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_IngameFrame, Ep007Level003, "Ep007Level003")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_IngameFrame, Ep007Level005, "Ep007Level005")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_IngameFrame, Ep007Level005_MixerSpraying, "Ep007Level005", &StartMixers)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

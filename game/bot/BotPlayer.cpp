@@ -16,6 +16,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"
+#include "game/bot/BotKillZones.h"
 #include "game/bot/BotRoute.h"
 #include "game/character/LegPivotPoint.h"
 #include "game/character/PlayerCharacter.h"
@@ -104,7 +105,7 @@ const char* BlockerAt(quill::Vec3 foothold, float legSpan) {
         if (c->IsTrigger() && IsTrafficLane(c->GetGameObject())) return "a traffic lane";
         if (!c->IsTrigger() && IsObstacle(c->GetGameObject())) return "an obstacle";
     }
-    return nullptr;
+    return bot::KillZoneAt(foothold, kBodyHeight, reach);
 }
 
 bool Safe(quill::Vec3 foothold, float legSpan) {
@@ -458,7 +459,8 @@ bool BotPlayer::DoAction(PlayerCharacter& pc, BotRoute& route, double now) {
         return false;
     case Action::WaitClear: {
         const quill::GameObject* o = w.m_object.Get();
-        const bool deadly = o && HazardIsDeadly(*o);
+        const std::optional<bool> machine = o ? bot::MachineDeadly(*o) : std::nullopt;
+        const bool deadly = machine ? *machine : o && HazardIsDeadly(*o);
         if (deadly) m_sawDeadly = true;
         return waitFor(m_sawDeadly && !deadly, "to turn harmless");
     }
