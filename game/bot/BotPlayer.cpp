@@ -171,6 +171,10 @@ void BotPlayer::OnFrameStart() {
     // What the push zones did to the character in the frame that has just run (their sets are as they were then).
     if (const PlayerCharacter* pc = PlayerCharacter::Instance.Get(); pc && m_predictedFoothold)
         m_driftSincePrediction += DriftPerFrame(m_runtime, *pc);
+    if (const PlayerCharacter* pc = PlayerCharacter::Instance.Get()) {
+        TrackRiddenPlatform(*pc);
+        if (m_predictedFoothold) m_driftSincePrediction += m_platformStep;
+    }
     if (!m_gesture.empty()) {
         for (const quill::InputEvent& e : m_gesture.front()) Send(e);
         m_gesture.erase(m_gesture.begin());
@@ -187,6 +191,20 @@ void BotPlayer::OnFrameStart() {
         return;
     }
     Play(*gm, *pc, *route, now);
+}
+
+void BotPlayer::TrackRiddenPlatform(const PlayerCharacter& pc) {
+    const quill::Transform* parent = pc.GetGameObject().GetTransform().Parent();
+    quill::GameObject* platform = parent ? &parent->GetGameObject() : nullptr;
+    if (!platform || !platform->CompareTag("MovingGround")) {
+        m_riddenPlatform = nullptr;
+        m_platformStep = quill::Vec3(0.0f);
+        return;
+    }
+    const quill::Vec3 at = parent->Position();
+    m_platformStep = m_riddenPlatform.Get() == platform ? at - m_riddenPlatformLast : quill::Vec3(0.0f);
+    m_riddenPlatform = platform;
+    m_riddenPlatformLast = at;
 }
 
 void BotPlayer::Play(GameManager& gm, PlayerCharacter& pc, BotRoute& route, double now) {
@@ -488,7 +506,7 @@ void BotPlayer::StepTowards(PlayerCharacter& pc, quill::Vec3 target) {
     std::vector<float> turned(last + 1, 0.0f);
     for (int j = 1; j <= last; ++j) turned[j] = turned[j - 1] + turnOfFrame(j);
     // The walker turns about its planted foot while a push zone carries it all along; the two commute.
-    const quill::Vec3 drift = DriftPerFrame(m_runtime, pc);
+    const quill::Vec3 drift = DriftPerFrame(m_runtime, pc) + m_platformStep;
     auto turnedFoot = [&](int j) { return quill::RotateAround(foot, pivot, up, turned[j]); };
     auto footAfter = [&](int j) { return turnedFoot(j) + drift * static_cast<float>(j); };
     const float from = Flat(pivot, target);

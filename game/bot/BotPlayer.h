@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
+#include "engine/core/Object.h"
 #include "engine/input/InputEvent.h"
 
 namespace quill {
@@ -71,6 +73,10 @@ private:
     void LevelEnded(BotRoute& route, double now);
     void NextWaypoint(double now);
 
+    // How far the moving ground the character rides (a platform it is parented to) moved in the frame that has
+    // just run; the walker's feet go with it, so the bot predicts with it as with a belt's drift.
+    void TrackRiddenPlatform(const PlayerCharacter& pc);
+
     void Tap(quill::Vec2 at);
     void Send(const quill::InputEvent& e);
     void Finish(bool completed, const std::string& report);
@@ -108,6 +114,9 @@ private:
     std::optional<std::array<quill::Vec3, kMaxLag>> m_predictedFoothold;
     quill::Vec3 m_driftSincePrediction{0.0f};
     float m_maxFootholdError = 0.0f;
+    quill::Ref<quill::GameObject> m_riddenPlatform;
+    quill::Vec3 m_riddenPlatformLast{0.0f};
+    quill::Vec3 m_platformStep{0.0f};
 };
 
 }  // namespace game

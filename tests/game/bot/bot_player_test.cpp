@@ -1,6 +1,6 @@
 // The autoplay bot on small levels built in C++: it walks a route on open ground planting every foot where it
 // predicted, also on a belt that carries it along, dashes across a gap when the route says so, carries an item
-// to a delivery point, waits out a cycling hazard, and gives up with a report naming the waypoint when the route
+// to a delivery point, waits out a cycling hazard, rides a moving platform, and gives up with a report naming the waypoint when the route
 // can't be walked, instead of walking off the edge, into a hazard or a wall, or running on forever.
 #include <gtest/gtest.h>
 
@@ -248,6 +248,37 @@ TEST_F(BotPlayerTest, WalksThroughADeathVolumeThatHasBeenDisabled) {
     ASSERT_FALSE(bot->Finished()) << bot->GetOutcome().report;
     EXPECT_EQ(bot->Waypoint(), route.size());
     EXPECT_EQ(Manager()->GameState, GameState::Ingame);
+}
+
+// A raft tagged "MovingGround" shuttles over a three-metre gap, pausing at each end: the bot waits on the edge
+// for it, steps on, rides it across (the walker goes with the raft, so every foothold is predicted with its
+// motion) and steps off onto the far ground, never into the gap.
+TEST_F(BotPlayerTest, RidesAMovingPlatformAcrossAGap) {
+    quill::Ref<quill::GameObject> raft;
+    m_scene = [&](BotRoute&) {
+        Ground("FarGround", quill::Vec3(0, 0, 12.0f), quill::Vec3(6, 1, 6));  // z from 9 to 15
+        raft = Ground("Raft", quill::Vec3(0, 0, 4.0f), quill::Vec3(2, 1, 2), "MovingGround");
+    };
+    const std::vector<BotWaypoint> route{Waypoint("Edge", {0, 0, 2.4f}), Waypoint("FarSide", {0, 0, 11.0f})};
+    Play(route, 12.0f);
+    // At the near edge (z 4) for 1 s, 2.5 s to the far edge (z 8), 1 s there, 2.5 s back.
+    constexpr int kWait = 60, kMove = 150, kCycle = 2 * (kWait + kMove);
+    bool rode = false;
+    for (int i = 0; i < 60 * 60 && !bot->Finished() && bot->Waypoint() < route.size(); ++i) {
+        const int t = i % kCycle;
+        const float along = t < kWait                ? 0.0f
+                            : t < kWait + kMove      ? static_cast<float>(t - kWait) / kMove
+                            : t < 2 * kWait + kMove  ? 1.0f
+                                                     : 1.0f - static_cast<float>(t - 2 * kWait - kMove) / kMove;
+        raft.Get()->GetTransform().SetPosition(quill::Vec3(0, -0.5f, 4.0f + 4.0f * along));
+        Step(1, kDt);
+        ASSERT_NE(Manager()->GameState, GameState::WaitingForRevive) << "fell at " << i << " frames, at z " << Position().z;
+        rode = rode || Player()->GetGameObject().GetTransform().Parent() == &raft.Get()->GetTransform();
+    }
+    ASSERT_FALSE(bot->Finished()) << bot->GetOutcome().report;
+    EXPECT_EQ(bot->Waypoint(), route.size());
+    EXPECT_TRUE(rode) << "the only way over is the raft";
+    EXPECT_LT(bot->MaxFootholdError(), 0.01f);
 }
 
 struct GiveUpCase {
