@@ -164,6 +164,36 @@ TEST_F(WindowTest, TheFirstLevelIsDrawnAfterItsIntroduction) {
     EXPECT_GT(white, 200) << "the start prompt's text is drawn";
 }
 
+// Levels of the later settings after their introductions: the setting's ground colour (the lilac kitchen tiles,
+// the green lawn) fills much of the lower half of the view.
+TEST_F(WindowTest, LaterSettingsAreDrawnWithTheirGroundAfterTheIntroduction) {
+    struct Case {
+        const char* scene;
+        const char* ground;
+        bool (*isGround)(const Color&);
+    };
+    const Case cases[] = {
+        {"Ep002Level001", "lilac tiles", [](const Color& c) { return c.r > c.g + 0.015f && c.b > c.g + 0.015f; }},
+        {"Ep003Level001", "green lawn", [](const Color& c) { return c.g > c.r + 0.1f && c.g > c.b + 0.1f; }},
+        {"Ep004Level002", "green lawn", [](const Color& c) { return c.g > c.r + 0.1f && c.g > c.b + 0.1f; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        const fs::path shot = tmp.Path() / (std::string(c.scene) + ".png");
+        RunResult r = RunInWindow({"--level", c.scene, "--prefs", tmp / (std::string(c.scene) + ".db"), "--screen",
+                                   "360x640", "--seconds", "7.5", "--screenshot", "7:" + shot.string()});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        std::optional<PixelBuffer> p = ReadPng(shot);
+        ASSERT_TRUE(p) << "no screenshot was written\n" << r.err;
+        std::error_code ec;
+        fs::copy_file(shot, ArtifactPath(std::string("window_") + c.scene + ".png"), fs::copy_options::overwrite_existing, ec);
+        int ground = 0, all = 0;
+        for (int y = 0; y < 320; y += 2)
+            for (int x = 0; x < 360; x += 2, ++all) ground += c.isGround(p->GetPixel(x, y));
+        EXPECT_GT(ground, all / 4) << "the " << c.ground << " fill much of the lower half";
+    }
+}
+
 TEST(HeadlessScreenshotTest, TakenAtSimulatedTimesWithTheScreenSize) {
     TempDir tmp;
     fs::path content = tmp.Path() / "content";
