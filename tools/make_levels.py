@@ -309,7 +309,7 @@ def ep002_level005():
         wp("Goal", (4.5, 0, 19.0), radius=0.5),
     ], stuck=10.0, limit=180.0)
     return scene(k, [
-        intro(((10, 20, 6), (65, 0, 0)), ((9, 4, 16), (30, 250, 0))),
+        intro(((10, 20, 6), (65, 0, 0)), ((9, 4, 16), (30, 293, 0))),
         turn, gate, layout, floor(k["floor"], 9), props, goal((2.0, 0, 19.0), yaw=90), bot])
 
 
@@ -432,7 +432,7 @@ def ep003_level004():
         wp("Goal", (7.5, 0, 24.5), radius=0.5),
     ])
     return scene(y, [
-        intro(((3, 18, 4), (60, 0, 0)), ((10, 4, 22), (25, 300, 0))),
+        intro(((5, 18, 6), (60, 0, 0)), ((9.5, 4, 22), (25, 340, 0))),
         layout, floor(y["floor"], 12), props, goal((7.5, 0, 28.0)), bot])
 
 
@@ -464,7 +464,7 @@ def ep004_level002():
         wp("Goal", (0, 0, 30.0), radius=0.5),
     ])
     return scene(y, [
-        intro(((0, 18, 6), (55, 0, 0)), ((2.5, 4, 30), (25, 330, 0))),
+        intro(((0, 18, 6), (55, 0, 0)), ((2.5, 4, 30), (25, 320, 0))),
         layout, floor(y["floor"], 16), {"name": "Props", "children": [
             pick("Level_PropBox", "Cooler", (-2.0, 0, 2.0))]}, goal((0, 0, 33.0)), bot])
 
@@ -562,7 +562,7 @@ def challenge_ep001_level003():
         wp("Goal", (0, 0, 25.5), radius=0.5),
     ])
     return scene(k, [
-        intro(((0, 16, 6), (55, 0, 0)), ((3, 4, 25), (25, 330, 0))),
+        intro(((0, 16, 6), (55, 0, 0)), ((3, 4, 25), (25, 320, 0))),
         layout, floor(k["floor"], 14), goal((0, 0, 28.5)), bot])
 
 
@@ -594,7 +594,7 @@ def challenge_ep003_level001():
         if c.get("overrides", {}).get("name") == "Stone":
             c["overrides"]["components"]["Platform/Model:MeshRenderer"]["material"]["color"] = "#9E9E9E"
     return scene(y, [
-        intro(((0, 18, 8), (55, 0, 0)), ((2.5, 4, 33), (25, 330, 0))),
+        intro(((0, 18, 8), (55, 0, 0)), ((2.5, 4, 33), (25, 320, 0))),
         layout, floor(y["floor"], 16), goal((0, 0, 36.0)), bot])
 
 
