@@ -293,7 +293,7 @@ def ep002_level005():
     turn = sequence("TurnView", [view("Corner", (-3, 5, 8), (30, 60, 0), duration=0.6, speed=30)],
                     end_type="CameraSetup_NewYRotation", end_fields={"m_takeRotationFrom": "Cupboards/Corner/Heading"},
                     initial=False, letterbox=False)
-    gate = sequence("GateView", [view("Door", (12, 4, 14.5), (30, 300, 0), duration=1.0, speed=30)],
+    gate = sequence("GateView", [view("Door", (12, 4, 14.5), (30, 318, 0), duration=1.5, speed=30)],
                     end_type="CameraSetup_NewYRotation", end_fields={"m_takeRotationFrom": "Cupboards/ReturnHeading"},
                     initial=False)
     bot = route(["Custom", "Find", "Collect"], cube_waypoints(4) + [
