@@ -85,7 +85,7 @@ def water(name, x0, x1, z0, z1, color="#3A86C8"):
     cx, cz, w, d = (x0 + x1) / 2, (z0 + z1) / 2, x1 - x0, z1 - z0
     return {"name": name, "position": [cx, 0, cz], "children": [
         model((w, 0.05, d), color, position=(0, -0.9, 0), name="Surface"),
-        zone("Zone", (0, -1.6, 0), (w, 1.4, d)),
+        zone("Zone", (0, -1.6, 0), (w + 0.4, 1.4, d + 0.4)),
         death("Water", (0, -1.5, 0), (w, 0.5, d), "Drown"),
     ]}
 
@@ -545,8 +545,8 @@ def challenge_ep001_level003():
                                                 "m_revertAfter": True, "m_showObjects": ["Counter/Burner/Flame"]}]},
             {"name": "FlameOff", "components": [{"type": "TriggerEvent", "m_allowMultipleRuns": True}]}]},
         {"template": "Level_EventSequence", "overrides": {
-            "name": "BurnerCycle", "position": [0, 0, 14.0],
-            "components": {"BoxCollider": {"size": [5, 2, 4]},
+            "name": "BurnerCycle", "position": [0, 0, 0],
+            "components": {"BoxCollider": {"size": [5, 2, 5]},
                            "TriggerEventSequence": {"m_loop": True, "m_rewindOnRevive": False,
                                                     "m_delayBeforeSequenceStart": 0,
                                                     "m_sequence": [
