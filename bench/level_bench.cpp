@@ -48,6 +48,7 @@ void BM_IngameFrame(benchmark::State& state, const char* scene, void (*prepare)(
         game::GameManager::CurrentLevel = game::LevelDefinitions::LevelDefinitionsDict().Find(scene);
         const auto loadBegin = std::chrono::steady_clock::now();
         const bool loaded = runtime.LoadSceneNow(scene);
+        // The scene's load, from its file to its objects' creation callbacks.
         state.counters["load_ms"] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - loadBegin).count();
         if (!loaded) {
             state.SkipWithError("the level couldn't be loaded");
@@ -123,5 +124,14 @@ BENCHMARK_CAPTURE(BM_IngameFrame, Ep006Level001, "Ep006Level001")->Unit(benchmar
 BENCHMARK_CAPTURE(BM_IngameFrame, Ep007Level003, "Ep007Level003")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_IngameFrame, Ep007Level005, "Ep007Level005")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_IngameFrame, Ep007Level005_MixerSpraying, "Ep007Level005", &StartMixers)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_IngameFrame, Ep002Level001, "Ep002Level001")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_IngameFrame, Ep002Level005, "Ep002Level005")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_IngameFrame, Ep003Level001, "Ep003Level001")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_IngameFrame, Ep003Level002, "Ep003Level002")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_IngameFrame, Ep003Level004, "Ep003Level004")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_IngameFrame, Ep004Level002, "Ep004Level002")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_IngameFrame, Ep004Level004, "Ep004Level004")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_IngameFrame, ChallengeEp001Level003, "ChallengeEp001Level003")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_IngameFrame, ChallengeEp003Level001, "ChallengeEp003Level001")->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -18,6 +18,7 @@ class LevelStartTest : public ::testing::Test {
 protected:
     LevelStartTest() {
         fs::copy(QUILL_SOURCE_CONTENT_DIR, content, fs::copy_options::recursive);
+        fs::remove(content / "scenes" / "Ep002Level001.json");  // a catalogue level left without a scene
         const std::string level = R"([{"name": "LevelSystems", "components": [
             {"type": "GameManager", "m_dontDestroyOnLoad": false},
             {"type": "UserInput", "m_dontDestroyOnLoad": false}]}])";

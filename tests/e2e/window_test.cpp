@@ -165,35 +165,28 @@ TEST_F(WindowTest, TheFirstLevelIsDrawnAfterItsIntroduction) {
     EXPECT_GT(white, 200) << "the start prompt's text is drawn";
 }
 
-// Gym levels after their introduction: the rubber mats' blue fills much of the lower half of the view (the
-// hall's wooden floor and the walls are warm or grey).
-TEST_F(WindowTest, GymLevelsAreDrawnOnTheirMatsAfterTheIntroduction) {
-    for (const std::string scene : {"Ep005Level001", "Ep006Level002"}) {
-        SCOPED_TRACE(scene);
-        const fs::path shot = tmp.Path() / (scene + ".png");
-        RunResult r = RunInWindow({"--level", scene, "--prefs", tmp / (scene + ".db"), "--screen", "360x640",
-                                   "--seconds", "7.5", "--screenshot", "7:" + shot.string()});
-        ASSERT_EQ(r.exitCode, 0) << r.err;
-        std::optional<PixelBuffer> p = ReadPng(shot);
-        ASSERT_TRUE(p) << "no screenshot was written\n" << r.err;
-        std::error_code ec;
-        fs::copy_file(shot, ArtifactPath("window_" + scene + ".png"), fs::copy_options::overwrite_existing, ec);
-        int mat = 0, all = 0;
-        for (int y = 0; y < 320; ++y)
-            for (int x = 0; x < 360; ++x, ++all) {
-                const Color c = p->GetPixel(x, y);
-                mat += c.b > c.r + 0.15f && c.g > c.r + 0.1f && c.b > c.g;
-            }
-        EXPECT_GT(mat, all * 2 / 5) << "the mats fill much of the lower half: " << mat << " of " << all;
-    }
+// Levels of each setting after their introductions: the setting's ground (the lilac kitchen tiles, the green lawn,
+// the rubber mats' blue, the pavement and road greys) fills much of the lower half of the view.
+struct SettingShot {
+    const char* scene;
+    const char* ground;
+    bool (*isGround)(const Color&);
+    int minimumPercent;  // of the lower half's pixels
+};
+
+bool LilacTile(const Color& c) { return c.r > c.g + 0.015f && c.b > c.g + 0.015f; }
+bool Lawn(const Color& c) { return c.g > c.r + 0.1f && c.g > c.b + 0.1f; }
+bool Mat(const Color& c) { return c.b > c.r + 0.15f && c.g > c.r + 0.1f && c.b > c.g; }
+bool StreetGrey(const Color& c) {
+    const float hi = std::max({c.r, c.g, c.b}), lo = std::min({c.r, c.g, c.b});
+    return hi - lo < 0.06f && lo > 0.18f && hi < 0.85f;
 }
 
-// The driveway levels after their introductions: pavement and road greys fill much of the lower half of the view
-// (the walker, the bins and the kerbs take the rest).
-class DrivewayShotTest : public WindowTest, public ::testing::WithParamInterface<const char*> {};
+class SettingShotTest : public WindowTest, public ::testing::WithParamInterface<SettingShot> {};
 
-TEST_P(DrivewayShotTest, ShowsTheStreetAfterTheIntroduction) {
-    const std::string scene = GetParam();
+TEST_P(SettingShotTest, ShowsItsGroundAfterTheIntroduction) {
+    const SettingShot& c = GetParam();
+    const std::string scene = c.scene;
     const fs::path shot = tmp.Path() / (scene + ".png");
     RunResult r = RunInWindow({"--level", scene, "--prefs", tmp / "prefs.db", "--screen", "360x640", "--seconds",
                                "7.5", "--screenshot", "7:" + shot.string()});
@@ -203,17 +196,22 @@ TEST_P(DrivewayShotTest, ShowsTheStreetAfterTheIntroduction) {
     std::error_code ec;
     fs::copy_file(shot, ArtifactPath("window_" + scene + ".png"), fs::copy_options::overwrite_existing, ec);
     EXPECT_GE(DistinctColours(*p), 8u) << "a drawn world, not a blank window";
-    int grey = 0, all = 0;
+    int ground = 0, all = 0;
     for (int y = 0; y < p->Height() / 2; ++y)
-        for (int x = 0; x < p->Width(); ++x, ++all) {
-            const Color c = p->GetPixel(x, y);
-            const float hi = std::max({c.r, c.g, c.b}), lo = std::min({c.r, c.g, c.b});
-            grey += hi - lo < 0.06f && lo > 0.18f && hi < 0.85f;
-        }
-    EXPECT_GT(grey, all * 2 / 5) << scene << ": " << grey << " of " << all << " pixels of the lower half are grey";
+        for (int x = 0; x < p->Width(); ++x, ++all) ground += c.isGround(p->GetPixel(x, y));
+    EXPECT_GT(ground * 100, all * c.minimumPercent)
+        << scene << ": the " << c.ground << " cover " << ground << " of " << all << " pixels of the lower half";
 }
 
-INSTANTIATE_TEST_SUITE_P(Driveway, DrivewayShotTest, ::testing::Values("Ep007Level001", "Ep008Level002"));
+INSTANTIATE_TEST_SUITE_P(Settings, SettingShotTest,
+                         ::testing::Values(SettingShot{"Ep002Level001", "lilac tiles", &LilacTile, 25},
+                                           SettingShot{"Ep003Level001", "lawn", &Lawn, 25},
+                                           SettingShot{"Ep004Level002", "lawn", &Lawn, 25},
+                                           SettingShot{"Ep005Level001", "mats", &Mat, 40},
+                                           SettingShot{"Ep006Level002", "mats", &Mat, 40},
+                                           SettingShot{"Ep007Level001", "pavement", &StreetGrey, 40},
+                                           SettingShot{"Ep008Level002", "street", &StreetGrey, 40}),
+                         [](const auto& info) { return std::string(info.param.scene); });
 
 TEST(HeadlessScreenshotTest, TakenAtSimulatedTimesWithTheScreenSize) {
     TempDir tmp;

@@ -4,6 +4,7 @@
 // puzzle filled.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -18,6 +19,8 @@
 #include "game/level/CarriableObject.h"
 #include "game/level/Collectible.h"
 #include "game/level/DeathObject.h"
+#include "game/level/DestroyableObject.h"
+#include "game/level/FindableObject.h"
 #include "game/level/HazardZone.h"
 #include "game/level/PhysicObject.h"
 #include "game/level/PushObjectsOnArea.h"
@@ -27,6 +30,7 @@
 #include "game/level/TriggerableObject.h"
 #include "game/progress/CharacterLibrary.h"
 #include "game/progress/LevelDefinitions.h"
+#include "game/progress/ReportMission.h"
 #include "support/GameFixture.h"
 
 namespace game::test {
@@ -131,6 +135,60 @@ INSTANTIATE_TEST_SUITE_P(KitchenI, KitchenLevelContentTest,
                          ::testing::Values(KitchenLevel{"Ep001Level002", nullptr}, KitchenLevel{"Ep001Level003", nullptr},
                                            KitchenLevel{"Ep001Level004", "CatapultSite"},
                                            KitchenLevel{"Ep001Level005", "PotChaserLane"}),
+                         [](const auto& info) { return std::string(info.param.scene); });
+
+// Kitchen II and Backyard levels: the Dash and Find objects too, and each Custom or Defeat mission reported by
+// exactly one switch whose changes outlast a revive (it fires only once).
+class YardLevelContentTest : public KitchenLevelContentTest {};
+
+TEST_P(YardLevelContentTest, KeepsTheRulesItsContentRelies) {
+    ASSERT_TRUE(runtime->LoadSceneNow(GetParam().scene));
+    ASSERT_NE(GameManager::CurrentLevel, nullptr);
+    for (const MissionDefinition& m : GameManager::CurrentLevel->Missions) {
+        const std::string what = MissionSubTypeName(m.SubType);
+        int found = 0;
+        switch (m.Type) {
+        case MissionType::Collect:
+            for (const Collectible* c : runtime->FindAll<Collectible>(true)) found += c->m_type == Collectible::Type::SugarCube;
+            break;
+        case MissionType::Physics:
+            for (const PhysicObject* p : runtime->FindAll<PhysicObject>(true)) found += p->m_missionObjectType == m.SubType;
+            break;
+        case MissionType::Dash:
+            for (const DestroyableObject* d : runtime->FindAll<DestroyableObject>(true))
+                found += d->m_missionObjectType == m.SubType;
+            break;
+        case MissionType::Find:
+            for (const FindableObject* f : runtime->FindAll<FindableObject>(true)) found += f->m_missionObjectType == m.SubType;
+            break;
+        case MissionType::Custom:
+        case MissionType::Defeat:
+            // One switch reports it, and what the switch changes stays changed through a revive.
+            for (const ReportMission* r : runtime->FindAll<ReportMission>(true)) {
+                if (r->m_missionType != m.Type || r->m_missionSubType != m.SubType) continue;
+                ++found;
+                const TriggerEvent* event = r->GetGameObject().GetComponent<TriggerEvent>();
+                ASSERT_NE(event, nullptr) << what;
+                EXPECT_FALSE(event->m_rewindOnRevive) << r->GetGameObject().Path();
+            }
+            EXPECT_EQ(found, 1) << what << " has one switch";
+            continue;
+        default:
+            continue;
+        }
+        EXPECT_GE(found, std::max(m.Count, 1)) << what;
+    }
+    for (const DeathObject* d : runtime->FindAll<DeathObject>(true))
+        EXPECT_TRUE(InsideAHazardZone(d->GetGameObject())) << d->GetGameObject().Path();
+    for (const PushObjectsOnArea* p : runtime->FindAll<PushObjectsOnArea>(true))
+        EXPECT_TRUE(InsideAHazardZone(p->GetGameObject())) << p->GetGameObject().Path();
+}
+
+INSTANTIATE_TEST_SUITE_P(KitchenIIAndBackyard, YardLevelContentTest,
+                         ::testing::Values(KitchenLevel{"Ep002Level001", nullptr}, KitchenLevel{"Ep002Level005", nullptr},
+                                           KitchenLevel{"Ep003Level001", nullptr}, KitchenLevel{"Ep003Level002", nullptr},
+                                           KitchenLevel{"Ep003Level004", nullptr}, KitchenLevel{"Ep004Level002", nullptr},
+                                           KitchenLevel{"Ep004Level004", nullptr}),
                          [](const auto& info) { return std::string(info.param.scene); });
 
 }  // namespace
