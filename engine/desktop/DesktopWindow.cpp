@@ -1,15 +1,38 @@
 #include "engine/desktop/DesktopWindow.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
+#include <link.h>
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/InputState.h"
 
 namespace quill {
+
+namespace {
+// Keeps the OpenGL libraries that the context loaded (the dispatch library, the vendor library, the driver and
+// what it brought) in the process until it exits. SDL unloads them when the last window closes; the driver's
+// allocations still alive then could no longer be told apart by a leak checker ("<unknown module>"), and a
+// second window would load the whole driver again.
+void PinLoadedGlLibraries() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            const std::string_view name = info->dlpi_name ? info->dlpi_name : "";
+            const std::string_view file = name.substr(name.rfind('/') == std::string_view::npos ? 0 : name.rfind('/') + 1);
+            const bool gl = file.starts_with("libGL") || file.starts_with("libglapi") || file.starts_with("libgallium") ||
+                            file.starts_with("libLLVM") || file.find("_dri.so") != std::string_view::npos;
+            // Already loaded: only marked never to be unloaded (the handle is kept by the process on purpose).
+            if (gl) dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
+}  // namespace
 
 struct DesktopWindow::Handles {
     SDL_Window* window = nullptr;
@@ -62,6 +85,7 @@ std::unique_ptr<DesktopWindow> DesktopWindow::Open(const Options& o, std::string
         return nullptr;
     }
     SDL_GL_MakeCurrent(w->m_handles->window, w->m_handles->context);
+    PinLoadedGlLibraries();
     // Adaptive vsync first, then plain vsync; without either the loop's own pacing holds the frame rate.
     if (o.vsync) w->m_vsync = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
     else SDL_GL_SetSwapInterval(0);

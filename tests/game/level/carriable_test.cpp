@@ -81,7 +81,8 @@ TEST_F(CarriableTest, WalkingIntoAnItemPicksItUpWithEverythingThatComesWithIt) {
     Load();
     StandStill();
     quill::GameObject* pedestal = First()->m_hideObjects[0].Get();
-    quill::GameObject* highlight = &First()->m_highlightParticle.Get()->GetGameObject();
+    // Weak: the highlight is removed once the item is picked up.
+    const quill::Ref<quill::GameObject> highlight = &First()->m_highlightParticle.Get()->GetGameObject();
     Seconds(0.5);
     EXPECT_FALSE(First()->m_activated) << "nothing is picked up before play";
     StartPlay();
@@ -91,7 +92,7 @@ TEST_F(CarriableTest, WalkingIntoAnItemPicksItUpWithEverythingThatComesWithIt) {
     EXPECT_EQ(Player()->CarryObject.Get(), First());
     EXPECT_TRUE(Player()->CarriesObject());
     EXPECT_FALSE(pedestal->ActiveSelf());
-    EXPECT_TRUE(highlight->IsDestroyPending() || !First()->m_highlightParticle);
+    EXPECT_TRUE(!highlight || highlight.Get()->IsDestroyPending() || !First()->m_highlightParticle);
     EXPECT_EQ(First()->GetTransform().LocalScale(), quill::Vec3(0.5f));
     EXPECT_TRUE(Logged("LogOnCall LidLog: carried"));
     EXPECT_EQ(Carries(), std::vector<std::string>{"Lid picked"});
