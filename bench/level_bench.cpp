@@ -105,6 +105,7 @@ BENCHMARK_CAPTURE(BM_IngameFrame, Ep005Level005, "Ep005Level005")->Unit(benchmar
 BENCHMARK_CAPTURE(BM_IngameFrame, Ep006Level002, "Ep006Level002")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_IngameFrame, Ep006Level003, "Ep006Level003")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_IngameFrame, Ep006Level005, "Ep006Level005")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_IngameFrame, Ep006Level004, "Ep006Level004")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_IngameFrame, Ep007Level001, "Ep007Level001")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_IngameFrame, Ep007Level002, "Ep007Level002")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_IngameFrame, Ep007Level004, "Ep007Level004")->Unit(benchmark::kMicrosecond);

@@ -309,6 +309,65 @@ def pad(name, position, calls):
             "children": [box("Plate", [0, 0.02, 0], [0.9, 0.04, 0.9], "#F2C230")]}
 
 
+def ep006_level004():
+    """A spin-bike studio split by a sunken aisle: three pads each lay one plank of a bridge over it (a pile);
+    past it a loose bike wheel, released behind the walker, rolls after it and crashes off the mats' edge, while
+    two dashes smash the coffee cups left on the floor."""
+    ground = [tile("Mat1", 0, 0, MAT[0]), tile("Mat2", 0, 5, MAT[1]),
+              tile("Mat3", 0, 13, MAT[0]), tile("Mat4", 0, 18, MAT[1]), tile("Mat5", 0, 23, MAT[0]),
+              tile("Mat6", 0, 28, MAT[1]), tile("Mat7", 0, 33, MAT[0])]
+    # The planks span the 3-unit aisle from z 7.5 to 10.5; each shows when a pad adds it to the pile.
+    planks = []
+    for i in range(3):
+        plank = strip(f"Plank{i + 1}", 0, 8.0 + i, 1.6, 1.0, "#B5874F")
+        plank["active"] = False
+        planks.append(plank)
+    bridge = {"name": "Bridge", "components": [
+        {"type": "PilePuzzle", "m_showObjects": [f"Studio/Bridge/Plank{i + 1}" for i in range(3)],
+         "m_customEvents": [report("Studio/Bridge")]},
+        {"type": "ReportMission", "m_missionType": "Custom", "m_missionSubType": "Custom_MakeBridge", "m_count": 1}],
+        "children": planks}
+    add = [{"target": "Studio/Bridge", "component": "PilePuzzle", "operation": "AddToPile"}]
+    bikes = []
+    for i, z in enumerate((14, 19, 24, 29)):
+        for side, x in (("L", -3.4), ("R", 3.6)):
+            bikes.append(box(f"Bike{side}{i + 1}", [x, 0.6, z], [0.5, 1.2, 1.6], "#C0392B" if side == "L" else "#34495E"))
+            bikes.append(box(f"Saddle{side}{i + 1}", [x, 1.25, z - 0.5], [0.3, 0.1, 0.4], "#1C1C1C"))
+    wheel = instance("Enemy_SplineChaser", "BikeWheel", [0, 0, 0], components={
+        "Lane:SplinePath": {"points": [[0, 0, 7], [0, 0, 12], [0.2, 0, 17], [1.4, 0, 20], [3.6, 0, 21.2]]},
+        "Release:BoxCollider": {"size": [5, 2, 0.6], "center": [0, 1, 12.5]},
+        "Chaser:ChaserGeneric": {"followSpeed": 1.1, "m_missionDefeatType": "Defeat_BikeWheel"},
+        "Chaser/Model:MeshRenderer": {"primitive": "Cylinder", "material": {"color": "#1B1B1B"}},
+        "Chaser/Deadly:DeathObject": {"m_causeOfDeath": "Squished"}})
+    studio = {"name": "Studio", "children": ground + bikes + [
+        bridge,
+        pad("PlankPad1", [1.2, 0, 1.5], add), pad("PlankPad2", [-1.2, 0, 3.5], add), pad("PlankPad3", [1.2, 0, 5.5], add),
+        box("Mirror", [-3.9, 1.5, 22], [0.1, 2.5, 20], "#BFD7E8"),
+        box("InstructorBike", [0, 0.6, 36.0], [0.6, 1.2, 1.8], "#F1C40F"),
+    ]}
+    props = {"name": "Props", "children": [
+        instance("Mission_Dash_CoffeeCup", "CoffeeCup1", [0, 0, 16.5]),
+        instance("Mission_Dash_CoffeeCup", "CoffeeCup2", [0, 0, 17.6]),
+        instance("Mission_Dash_CoffeeCup", "CoffeeCup3", [0.3, 0, 24.4]),
+        instance("Mission_Dash_CoffeeCup", "CoffeeCup4", [0.3, 0, 25.5]),
+    ]}
+    bot = route(["Custom", "Defeat", "Dash"], [
+        wp("PlankPad1", [1.2, 0, 1.5], radius=0.3),
+        wp("PlankPad2", [-1.2, 0, 3.5], radius=0.3),
+        wp("PlankPad3", [1.2, 0, 5.5], radius=0.3),
+        wp("BridgeLaid", [0, 0, 6.6], radius=0.4, m_action="WaitActive", m_object="Studio/Bridge/Plank3"),
+        wp("BridgeEnd", [0, 0, 11.4], radius=0.4),
+        wp("DashFrom1", [0, 0, 14.8], radius=0.4, m_action="Dash", m_towards=[0, 0, 20.0]),
+        wp("DashFrom2", [0.3, 0, 22.4], radius=0.4, m_action="Dash", m_towards=[0.3, 0, 27.4]),
+        wp("WheelCrashed", [0.3, 0, 28.2], radius=1.0, m_action="WaitTrigger", m_object="BikeWheel/Crash",
+           m_seconds=20),
+        wp("Goal", [0, 0, 29.0], radius=0.5),
+    ])
+    return scene(frame(GYM_SKY, ([0, 16, 6], [60, 0, 0]), ([3, 4, 29], [25, 331, 0])) +
+                 [studio, wheel, props, floor("StudioFloor", -6.5, [0, 16], [40, 60], "#2A2F38"), goal([0, 0, 32.0]),
+                  bot])
+
+
 def ep007_level003():
     """A driveway that turns right past a car lift: three pads each raise one pallet onto the lift, and a lane
     between two gutters is pounded by a jackhammer until a switch beyond it stops the hammer."""
@@ -353,7 +412,7 @@ def ep007_level003():
                  [drive, floor("Lawn", -6, [5, 10], [50, 50], "#6E9E55"), goal([10, 0, 21.5]), bot])
 
 
-LEVELS = {"Ep004Level003": ep004_level003, "Ep004Level005": ep004_level005, "Ep006Level001": ep006_level001, "Ep007Level003": ep007_level003, "Ep007Level005": ep007_level005}
+LEVELS = {"Ep004Level003": ep004_level003, "Ep004Level005": ep004_level005, "Ep006Level001": ep006_level001, "Ep006Level004": ep006_level004, "Ep007Level003": ep007_level003, "Ep007Level005": ep007_level005}
 
 
 def main(names):
