@@ -1,5 +1,6 @@
 // Frame time in the desktop window with software OpenGL (Mesa's rasteriser, as under Xvfb): the first level
-// when its content loads, else a stand-in world of the same make (ground, props, particles, shadows, UI text).
+// when its content loads, else a stand-in world of the same make (ground, props, particles, shadows, UI text);
+// and the main menu with the prize wheel's page open and a ring spinning (third argument 1).
 // Reports the median frame and the shares of rendering (drawing and showing) and of the game's logic.
 // Runs on the X display when DISPLAY is set (`xvfb-run -a build/quill_bench --benchmark_filter=Window`), else on
 // SDL's off-screen driver with the same rasteriser.
@@ -32,6 +33,10 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/spinner/Spinner.h"
+#include "game/spinner/SpinnerPage.h"
+#include "game/spinner/SpinnerRing.h"
+#include "game/spinner/SpinnerTimer.h"
 
 #ifndef QUILL_SOURCE_CONTENT_DIR
 #define QUILL_SOURCE_CONTENT_DIR "content"
@@ -119,10 +124,26 @@ void BM_WindowFrame(benchmark::State& state) {
         quill::Runtime runtime(setup);
         quill::ContentLibrary& content = *quill::ContentLibrary::Current();
         session->Attach(runtime, 0.0f);
-        // The level after the boot scene's services, as the game reaches it.
-        bool level = content.HasScene(kLevel) && runtime.LoadSceneNow("Init");
+        const bool wheelPage = state.range(2) != 0;
+        if (wheelPage) game::SpinnerTimer::TimeLeftForSpinInSeconds = 0.0f;  // a free spin is due: the page opens
+        // The level (or the menu) after the boot scene's services, as the game reaches it.
+        const char* scene = wheelPage ? "MainMenu" : kLevel;
+        bool level = content.HasScene(scene) && runtime.LoadSceneNow("Init");
         for (int i = 0; level && i < 30; ++i) session->Frame(1.0 / 60.0);
-        level = level && runtime.LoadSceneNow(kLevel);
+        level = level && runtime.LoadSceneNow(scene);
+        game::SpinnerRing* ring = nullptr;
+        if (level && wheelPage) {
+            for (int i = 0; i < 10; ++i) session->Frame(1.0 / 60.0);
+            game::SpinnerPage* page = game::SpinnerPage::Instance.Get();
+            game::Spinner* wheel = page ? page->m_spinner.Get() : nullptr;
+            if (!wheel || !wheel->m_topRing) {
+                state.SkipWithError("the menu has no prize wheel");
+                session->Detach();
+                return;
+            }
+            page->Open();
+            ring = wheel->m_topRing.Get();
+        }
         if (!level) {
             runtime.LoadSceneNow("MainMenu");
             BuildStandInWorld(runtime);
@@ -131,6 +152,7 @@ void BM_WindowFrame(benchmark::State& state) {
 
         std::vector<double> frames, renders;
         for (auto _ : state) {
+            if (ring && ring->Body() && glm::length(ring->Body()->AngularVelocity()) < 5.0f) ring->Spin();
             session->Frame(1.0 / 60.0);
             frames.push_back(session->LastFrame().frameSeconds);
             renders.push_back(session->LastFrame().renderSeconds);
@@ -147,11 +169,13 @@ void BM_WindowFrame(benchmark::State& state) {
         state.counters["logic_share"] = total > 0 ? 1.0 - render / total : 0.0;
         state.counters["level"] = level ? 1 : 0;
         state.counters["draw_calls"] = session->Renderer() ? session->Renderer()->DrawCalls() : 0;
-        state.SetLabel(std::string(level ? kLevel : "stand-in world") + ", " + session->Describe());
+        state.SetLabel(std::string(level ? (wheelPage ? "MainMenu, prize wheel open" : kLevel) : "stand-in world") + ", " +
+                       session->Describe());
+        if (wheelPage) game::SpinnerTimer::TimeLeftForSpinInSeconds = game::SpinnerTimer::m_freeSpinCooldown;
         session->Detach();
     }
     quill::AudioSystem::ForceBackend(quill::AudioBackendChoice::Automatic);
 }
-BENCHMARK(BM_WindowFrame)->Args({540, 960})->Unit(benchmark::kMillisecond)->Iterations(240);
+BENCHMARK(BM_WindowFrame)->Args({540, 960, 0})->Args({540, 960, 1})->Unit(benchmark::kMillisecond)->Iterations(240);
 
 }  // namespace
