@@ -37,5 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Apply everything: the last line's time, bounded so a far-future line doesn't stall a fuzz run.
     const double end = lines.empty() ? 0.0 : std::min(lines.back().t, 1e6);
     script->ApplyDue(end, *runtime, quill::InputState::Current());
+    // A frame samples what was queued, so the queue doesn't grow from one input to the next.
+    runtime->Step(1.0 / 60.0);
     return 0;
 }
