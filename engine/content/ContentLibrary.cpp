@@ -302,6 +302,8 @@ void ContentLibrary::CheckBuiltObjects(const detail::Plan& plan, std::vector<Con
         // The scratch runtime's build is never closed, so no creation or enable callback runs: the objects
         // are only looked at, then freed with the runtime (which restores the current one).
         Runtime scratch;
+        // Checks that look up other content (a referenced template's file) see this library.
+        SetCurrent(this);
         scratch.BeginBuild();
         std::vector<ContentError> buildErrors;
         std::vector<GameObject*> objects;

@@ -2,6 +2,7 @@
 
 #include "engine/content/Resources.h"
 #include "engine/content/TypeRegistry.h"
+#include "engine/content/ContentLibrary.h"
 #include "engine/core/Log.h"
 #include "engine/render/RectAnchor.h"
 #include "engine/core/Runtime.h"
@@ -14,6 +15,11 @@ const bool kRegistered = quill::TypeRegistry::Register<CharacterDisplay>("Charac
     t.Field("Index", &CharacterDisplay::Index);
     t.Field("m_characterNode", &CharacterDisplay::m_characterNode);
 });
+
+const bool kChecked = quill::ContentLibrary::AddComponentCheck<CharacterDisplay>(
+    [](const CharacterDisplay& display, const quill::ContentLibrary::ObjectReport& report) {
+        if (!display.m_characterNode) report("CharacterDisplay.m_characterNode", "the page needs the node its model stands on");
+    });
 }  // namespace
 
 Character* PlaceCharacterModel(const quill::TemplateRef& character, quill::GameObject& node, float scale, int layer) {

@@ -2,6 +2,8 @@
 
 #include "engine/content/Resources.h"
 #include "engine/content/TypeRegistry.h"
+#include "game/level/LevelSetup.h"
+#include "engine/content/ContentLibrary.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "game/menus/CharacterDisplay.h"
@@ -13,6 +15,18 @@ const bool kRegistered = quill::TypeRegistry::Register<CharacterDisplayList>("Ch
     t.Field("m_displayTemplate", &CharacterDisplayList::m_displayTemplate);
     t.Field("m_modelCamera", &CharacterDisplayList::m_modelCamera);
 });
+
+const bool kChecked = quill::ContentLibrary::AddComponentCheck<CharacterDisplayList>(
+    [](const CharacterDisplayList& list, const quill::ContentLibrary::ObjectReport& report) {
+        if (!list.m_contentParent) report("CharacterDisplayList.m_contentParent", "the carousel needs the pages' parent");
+        if (!list.GetGameObject().GetComponent<quill::ScrollSnapPager>())
+            report("CharacterDisplayList", "the carousel needs a ScrollSnapPager on its own object");
+        if (list.m_displayTemplate.Empty())
+            report("CharacterDisplayList.m_displayTemplate", "the carousel needs its page template");
+        else if (!level_setup::TemplateRootHas(list.m_displayTemplate.Name(), "CharacterDisplay"))
+            report("CharacterDisplayList.m_displayTemplate",
+                   "the template \"" + list.m_displayTemplate.Name() + "\" has no CharacterDisplay on its root");
+    });
 }  // namespace
 
 bool CharacterDisplayList::Initialize(const std::vector<CharacterLibraryItem>& characters) {

@@ -2,6 +2,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/content/TypeRegistry.h"
+#include "engine/content/ContentLibrary.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
@@ -31,6 +32,15 @@ const bool kRegistered = quill::TypeRegistry::Register<CharacterSelectionPage>("
     t.Operation("NextPage", &CharacterSelectionPage::NextPage);
     t.Operation("PreviousScreen", &CharacterSelectionPage::PreviousScreen);
 });
+
+const bool kChecked = quill::ContentLibrary::AddComponentCheck<CharacterSelectionPage>(
+    [](const CharacterSelectionPage& page, const quill::ContentLibrary::ObjectReport& report) {
+        if (!page.m_content) report("CharacterSelectionPage.m_content", "the page needs its content");
+        if (!page.m_displayList) report("CharacterSelectionPage.m_displayList", "the page needs its carousel's CharacterDisplayList");
+        if (!page.m_snapRect) report("CharacterSelectionPage.m_snapRect", "the page needs its carousel (a ScrollSnapPager)");
+        if (!page.m_actionButton) report("CharacterSelectionPage.m_actionButton", "the page needs its action button");
+        if (!page.m_camera) report("CharacterSelectionPage.m_camera", "the page needs its own camera for the models");
+    });
 
 void TraceCharacter(const char* what, int index) {
     quill::Trace::Emit("character", {{"action", what}, {"index", index}});
