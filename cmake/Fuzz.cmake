@@ -1,6 +1,7 @@
 # Fuzz targets for the game's outside inputs (libFuzzer), built only with -DQUILL_FUZZ=ON and clang:
 #   native_message_fuzz  messages from the native ad layer
 #   switch_answer_fuzz   the switch server's answer
+#   crosspromo_feed_fuzz the cross-promotion feed
 # The engine and game libraries are instrumented too, so the fuzzer sees their coverage and AddressSanitizer
 # checks their memory. scripts/fuzz.sh configures a build like this and runs every target on its corpus.
 option(QUILL_FUZZ "Build the libFuzzer targets (clang only)" OFF)
@@ -15,7 +16,7 @@ if(QUILL_FUZZ)
     target_compile_options(${lib} PRIVATE ${QUILL_FUZZ_INSTRUMENT})
   endforeach()
 
-  set(QUILL_FUZZ_TARGETS native_message_fuzz switch_answer_fuzz)
+  set(QUILL_FUZZ_TARGETS native_message_fuzz switch_answer_fuzz crosspromo_feed_fuzz)
   foreach(target ${QUILL_FUZZ_TARGETS})
     add_executable(${target} tests/fuzz/${target}.cpp)
     target_compile_options(${target} PRIVATE -fsanitize=address,fuzzer -fno-omit-frame-pointer -g)
