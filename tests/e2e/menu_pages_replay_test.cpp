@@ -99,3 +99,26 @@ TEST_F(MenuPagesReplayTest, SettingsStoreTheSignOutAndTheMusicSwitchAndTheQuitPo
 }
 
 }  // namespace
+
+namespace {
+
+// The bot finishes the first level with every character of the library as the saved one.
+class CharacterBotRun : public ::testing::TestWithParam<int> {};
+
+TEST_P(CharacterBotRun, TheBotFinishesTheFirstLevelWithTheSavedCharacter) {
+    TempDir dir;
+    const std::string prefs = dir / "p.db";
+    {
+        quill::Log::SetEcho(false);
+        quill::Preferences::Open(prefs)->SetInt("CurrentCharacterIndex", GetParam());
+    }
+    const RunResult run = RunQuillbrook({"--headless", "--level", "Ep001Level001", "--bot", "--prefs", prefs,
+                                         "--utc-start", "2026-12-25T12:00:00Z", "--trace", dir / "t.jsonl"});
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("bot: Ep001Level001: completed"), std::string::npos) << run.out;
+    EXPECT_EQ(Events(ReadTrace(dir / "t.jsonl"), "level_completed").size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Characters, CharacterBotRun, ::testing::Range(0, 6));
+
+}  // namespace
