@@ -100,6 +100,59 @@ TEST_F(MenuPagesReplayTest, SettingsStoreTheSignOutAndTheMusicSwitchAndTheQuitPo
 
 }  // namespace
 
+TEST_F(MenuPagesReplayTest, AVideoUnlocksTheAdCharacterOnlyWhenItCompletes) {
+    const std::string declined = json{{"cmd", "8"}, {"flag", "0"}}.dump();
+    const std::string completed = json{{"cmd", "8"}, {"flag", "1"}}.dump();
+    auto native = [](double t, const std::string& m) { return json{{"t", t}, {"native", m}}.dump() + "\n"; };
+    const std::vector<json> trace = Run("b",
+                                        Tap(2.0, "MainMenuCanvas/MainPage/Character") + SwipeNext(3.0) +
+                                            Tap(4.0, kPage + "ActionButton") + native(5.0, declined) +
+                                            Tap(6.0, kPage + "ActionButton") + native(7.0, completed) +
+                                            Tap(8.0, kPage + "ActionButton"),
+                                        9.0);
+    int videos = 0;
+    for (const json& j : Events(trace, "native_out")) videos += j["message"] == R"({"cmd":"6"})";
+    EXPECT_EQ(videos, 2) << "the declined video left the button asking for one";
+    std::vector<std::string> changes;
+    for (const std::string& c : Characters(trace))
+        if (c.rfind("selected", 0) != 0) changes.push_back(c);
+    EXPECT_EQ(changes, (std::vector<std::string>{"unlocked 1", "used 1"}));
+}
+
+// (c) The level's end: its character button opens the page over the end page, the back key leaves the level
+// alone while the page is open, and closing gives back a working end page.
+TEST(LevelCharacterPageReplay, TheLevelEndOpensThePageAndClosingItReturnsToAWorkingEndPage) {
+    TempDir dir;
+    const std::string page = "Menu_CharacterSelectionPage/CharacterSelectionPage/Canvas/Content/";
+    const std::string end = "LevelUI/GameOverPage/Content/EndContent/";
+    auto key = [](double t, const std::string& k) {
+        return json{{"t", t}, {"key", k}, {"action", "down"}}.dump() + "\n" +
+               json{{"t", t + 0.05}, {"key", k}, {"action", "up"}}.dump() + "\n";
+    };
+    const std::string input = json{{"t", 6.0}, {"pointer", "down"}, {"x", 540}, {"y", 960}}.dump() + "\n" +
+                              json{{"t", 6.05}, {"pointer", "up"}, {"x", 540}, {"y", 960}}.dump() + "\n" + key(7.0, "Y") +
+                              Tap(10.0, end + "Character") + key(11.0, "Escape") + Tap(12.0, page + "Close") +
+                              Tap(13.0, end + "NextLevel");
+    WriteFile(dir / "input.jsonl", input);
+    const RunResult run = RunQuillbrook({"--headless", "--level", "Ep001Level001", "--prefs", dir / "p.db", "--input",
+                                         dir / "input.jsonl", "--trace", dir / "t.jsonl", "--seconds", "15"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<json> trace = ReadTrace(dir / "t.jsonl");
+    ASSERT_EQ(Events(trace, "level_completed").size(), 1u);
+    const std::vector<json> pages = Events(trace, "page");
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_TRUE(pages[0]["open"].get<bool>());
+    EXPECT_FALSE(pages[1]["open"].get<bool>());
+    // The back key at 11 s left the level alone; the end page's next button (pressed at 13 s) takes the player to
+    // the map, which plays the next level's unlock.
+    std::vector<std::string> scenesAfterEnd;
+    for (const json& j : Events(trace, "scene"))
+        if (j["t"].get<double>() > 8.0) scenesAfterEnd.push_back(std::to_string(j["t"].get<double>() > 13.0) + j["name"].get<std::string>());
+    EXPECT_EQ(scenesAfterEnd, (std::vector<std::string>{"1MainMenu"}));
+    ASSERT_EQ(Events(trace, "level_unlocked").size(), 1u);
+    EXPECT_EQ(Events(trace, "level_unlocked")[0]["scene"], "Ep001Level002");
+}
+
 namespace {
 
 // The bot finishes the first level with every character of the library as the saved one.
