@@ -153,6 +153,37 @@ TEST(LevelCharacterPageReplay, TheLevelEndOpensThePageAndClosingItReturnsToAWork
     EXPECT_EQ(Events(trace, "level_unlocked")[0]["scene"], "Ep001Level002");
 }
 
+// (e) Offline, the fourth level start of one run ends with the square's turn: it stays hidden, and the key C
+// offers nothing either.
+TEST(LevelCharacterPageReplay, OfflineTheSquareStaysHiddenAtItsTurn) {
+    TempDir dir;
+    const std::string end = "LevelUI/GameOverPage/Content/EndContent/";
+    auto key = [](double t, const std::string& k) {
+        return json{{"t", t}, {"key", k}, {"action", "down"}}.dump() + "\n" +
+               json{{"t", t + 0.05}, {"key", k}, {"action", "up"}}.dump() + "\n";
+    };
+    auto touch = [](double t) {
+        return json{{"t", t}, {"pointer", "down"}, {"x", 540}, {"y", 960}}.dump() + "\n" +
+               json{{"t", t + 0.05}, {"pointer", "up"}, {"x", 540}, {"y", 960}}.dump() + "\n";
+    };
+    std::string input;
+    for (int play = 0; play < 4; ++play) {
+        const double t0 = play * 12.0;
+        input += touch(t0 + 6.0) + key(t0 + 7.0, "Y");
+        if (play < 3) input += Tap(t0 + 10.0, end + "RestartSmall");
+    }
+    input += key(46.0, "C");
+    WriteFile(dir / "input.jsonl", input);
+    const RunResult run = RunQuillbrook({"--headless", "--level", "Ep001Level001", "--prefs", dir / "p.db", "--input",
+                                         dir / "input.jsonl", "--trace", dir / "t.jsonl", "--seconds", "48"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<json> trace = ReadTrace(dir / "t.jsonl");
+    ASSERT_GE(Events(trace, "level_completed").size(), 4u) << "at least four plays in one run";
+    for (const json& j : Events(trace, "analytics")) EXPECT_NE(j["name"], "CrossPromoSquareShown");
+    for (const json& j : Events(trace, "log"))
+        EXPECT_EQ(j["text"].get<std::string>().find("Showing Cross Promotion"), std::string::npos);
+}
+
 namespace {
 
 // The bot finishes the first level with every character of the library as the saved one.
