@@ -245,6 +245,11 @@ int Run(const RunOptions& o) {
                 RunRealTime(o, runtime, frames);
             else
                 RunFixedStep(o, runtime, frames);
+            // Quitting and closing the window end the app as a phone would: with one last suspend notification
+            // (the timers store their state then), unless the window's suspend already delivered it.
+            const bool closed = window && window->Window().CloseRequested();
+            if ((runtime.QuitRequested() || closed) && !(window && window->Window().Suspended()))
+                runtime.SuspendForExit();
             quill::Trace::Emit("end", {{"frames", frames}});
             if (g_interrupted) Say("interrupted after " + std::to_string(frames) + " frames");
             if (bot) exitCode = bot->End();

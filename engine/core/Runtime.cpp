@@ -451,13 +451,7 @@ void Runtime::Step(double unscaledDt) {
     }
     std::vector<bool> appEvents;
     appEvents.swap(m_appEvents);
-    for (bool resume : appEvents) {
-        std::vector<Ref<Component>> comps;
-        for (Component* c : m_components)
-            if (c && c->m_enableNotified && !c->IsDestroyPending()) comps.emplace_back(c);
-        for (auto& r : comps)
-            if (Component* c = r.Get()) resume ? c->OnAppResume() : c->OnAppSuspend();
-    }
+    for (bool resume : appEvents) NotifyApp(resume);
     RunStage(FrameStage::Messages);
 
     // 3. Input.
@@ -501,6 +495,19 @@ void Runtime::Step(double unscaledDt) {
 
     CompactComponents();
     g_current = saved;
+}
+
+void Runtime::NotifyApp(bool resume) {
+    std::vector<Ref<Component>> comps;
+    for (Component* c : m_components)
+        if (c && c->m_enableNotified && !c->IsDestroyPending()) comps.emplace_back(c);
+    for (auto& r : comps)
+        if (Component* c = r.Get()) resume ? c->OnAppResume() : c->OnAppSuspend();
+}
+
+void Runtime::SuspendForExit() {
+    m_appEvents.clear();
+    NotifyApp(false);
 }
 
 }  // namespace quill

@@ -118,6 +118,10 @@ public:
     // Whether the one resume notification after launch is still to be sent (sent in the second frame).
     void SetLaunchResumePending(bool pending) { m_launchResumePending = pending; }
 
+    // The app's last suspend notification, delivered at once to every enabled component (what a phone sends
+    // before the app goes away), for a run that ends by quitting or by closing its window.
+    void SuspendForExit();
+
     void RequestQuit() { m_quitRequested = true; }
     bool QuitRequested() const { return m_quitRequested; }
     void SetTargetFrameRate(int fps) { m_targetFrameRate = fps; }
@@ -168,6 +172,7 @@ private:
     void MarkDestroyPending(GameObject& object);
     void RunStage(FrameStage stage);
     void RunPendingLoad();
+    void NotifyApp(bool resume);
     void RunFirstFrames();
     void RunDestructions();
     void DestroyImmediate(GameObject& object);

@@ -251,6 +251,8 @@ void IngameUIManager::SetUICameraEnabled(bool enabled) {
 }
 
 void IngameUIManager::OpenCharacterSelectionPage() {
+    // A scene without the page keeps its cameras (nothing would give them back).
+    if (!MenuHooks::OpenCharacterSelectionPage.IsBound()) return;
     if (CameraManager* camera = CameraManager::Instance.Get()) camera->SetCameraEnabled(false);
     SetUICameraEnabled(false);
     MenuHooks::OpenCharacterSelectionPage.Call();

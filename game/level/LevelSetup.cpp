@@ -1,5 +1,9 @@
 #include "game/level/LevelSetup.h"
 
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
 #include "engine/content/TypeRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
@@ -31,6 +35,17 @@ std::optional<Problem> NeedBody(const quill::GameObject& object, std::string_vie
 bool Accept(const std::optional<Problem>& problem, const quill::GameObject& object) {
     if (!problem) return true;
     quill::Log::Error(object.Path() + ": " + problem->field + ": " + problem->message);
+    return false;
+}
+
+bool TemplateRootHas(std::string_view templateName, std::string_view type) {
+    const quill::ContentLibrary* library = quill::ContentLibrary::Current();
+    if (!library || templateName.empty() || !library->HasTemplate(templateName)) return false;
+    std::ifstream in(library->Folder() / "templates" / (std::string(templateName) + ".json"));
+    const nlohmann::json root = nlohmann::json::parse(in, nullptr, false);
+    if (!root.is_object() || !root.contains("components") || !root["components"].is_array()) return false;
+    for (const nlohmann::json& c : root["components"])
+        if (c.is_object() && c.value("type", "") == type) return true;
     return false;
 }
 

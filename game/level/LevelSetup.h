@@ -24,6 +24,10 @@ std::optional<Problem> NeedTriggerCollider(const quill::GameObject& object, std:
 // `type` needs a Rigidbody on its object or a parent; with `dynamic`, one that is not kinematic.
 std::optional<Problem> NeedBody(const quill::GameObject& object, std::string_view type, bool dynamic);
 
+// Whether the root object of the current library's template `templateName` lists a component of `type`
+// (false when the template or its file is missing or unreadable).
+bool TemplateRootHas(std::string_view templateName, std::string_view type);
+
 // Registers a content check reporting `rule` for every T of the content; use from a static initialiser.
 template <class T>
 bool CheckContent(std::function<std::optional<Problem>(const T&)> rule) {

@@ -1,6 +1,8 @@
 #include "game/progress/CharacterLibrary.h"
 
 #include "engine/content/TypeRegistry.h"
+#include "game/level/LevelSetup.h"
+#include "engine/content/ContentLibrary.h"
 #include "engine/core/Log.h"
 #include "game/progress/SaveData.h"
 
@@ -10,6 +12,21 @@ const bool kRegistered = quill::TypeRegistry::Register<CharacterLibrary>("Charac
     t.Field("Characters", &CharacterLibrary::Characters);
     t.Field("m_dontDestroyOnLoad", &CharacterLibrary::m_dontDestroyOnLoad);
 });
+
+// Entry 0 is every new player's character, and each entry's template must be a character model.
+const bool kChecked = quill::ContentLibrary::AddComponentCheck<CharacterLibrary>(
+    [](const CharacterLibrary& library, const quill::ContentLibrary::ObjectReport& report) {
+        if (library.Characters.empty())
+            report("CharacterLibrary.Characters", "the library needs at least one character (entry 0 is every new player's)");
+        for (size_t i = 0; i < library.Characters.size(); ++i) {
+            const std::string field = "CharacterLibrary.Characters[" + std::to_string(i) + "].Character";
+            const quill::TemplateRef& character = library.Characters[i].Character;
+            if (character.Empty())
+                report(field, "the entry names no character template");
+            else if (!level_setup::TemplateRootHas(character.Name(), "Character"))
+                report(field, "the template \"" + character.Name() + "\" has no Character on its root");
+        }
+    });
 }  // namespace
 
 void CharacterLibrary::OnRegistered() {

@@ -54,6 +54,9 @@ void SaveData::SaveNeverShowCrossPromo() { PrefsX::SetBool(NeverShowCrossPromoKe
 bool SaveData::GetNeverShowCrossPromo() { return PrefsX::GetBool(NeverShowCrossPromoKey); }
 void SaveData::SaveRateThisAppShown() { PrefsX::SetBool(RateThisAppShownKey, true); }
 bool SaveData::GetRateThisAppShown() { return PrefsX::GetBool(RateThisAppShownKey); }
+void SaveData::SaveAuthenticationChoice(bool signIn) {
+    quill::Preferences::Current().SetString(AuthenticationChoiceKey, signIn ? "true" : "false");
+}
 
 void SaveData::SaveLevelPlayCount() { Store().SetInt(LevelPlayCountKey, Store().GetInt(LevelPlayCountKey, 0) + 1); }
 int SaveData::GetLevelPlayCount() { return Store().GetInt(LevelPlayCountKey, 0); }

@@ -52,6 +52,8 @@ public:
     static inline const std::string ChallengeTutorialShownKey = "ChallengeTutorialShown";
     static inline const std::string NeverShowCrossPromoKey = "NeverShowCrossPromo";
     static inline const std::string RateThisAppShownKey = "RateThisAppShown";
+    // The player's game-service choice, stored as the text "true" or "false" (the key's spelling is kept).
+    static inline const std::string AuthenticationChoiceKey = "AuthenticationChoise";
 
     // Composed keys.
     static std::string LevelKey(const LevelDefinition& lDef, const std::string& suffix);
@@ -76,6 +78,7 @@ public:
     static bool GetNeverShowCrossPromo();
     static void SaveRateThisAppShown();
     static bool GetRateThisAppShown();
+    static void SaveAuthenticationChoice(bool signIn);
     static void SaveLevelPlayCount();  // one more level start
     static int GetLevelPlayCount();
     static void SaveLastSelectedEpisode(int ep);

@@ -283,5 +283,57 @@ TEST_F(WindowTest, ThePrizeWheelsRingsAreDrawnBetweenTheMapAndThePageButtons) {
     EXPECT_GT(count(455, 885, 490, 915, red), 800) << "the page's buttons are drawn over the menu";
 }
 
+TEST_F(WindowTest, TheCharacterPageDrawsItsModelAndTypedNameWithItsOwnCamera) {
+    const fs::path shot = tmp.Path() / "character.png";
+    const fs::path input = tmp.Path() / "character.jsonl";
+    // The desktop kind: the editor's developer tools put their wipe button over the title's character button.
+    WriteFile(input, R"({"t":2.0,"tap":"MainMenuCanvas/MainPage/Character"}
+{"t":3.0,"pointer":"down","x":400,"y":540}
+{"t":3.05,"pointer":"move","x":250,"y":540}
+{"t":3.1,"pointer":"up","x":250,"y":540}
+)");
+    RunResult r = RunInWindow({"--platform", "desktop", "--prefs", tmp / "prefs.db", "--screen", "540x960", "--input",
+                               input.string(), "--seconds", "5", "--screenshot", "4.5:" + shot.string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::optional<PixelBuffer> p = ReadPng(shot);
+    ASSERT_TRUE(p) << "no screenshot was written\n" << r.err;
+    std::error_code ec;
+    fs::copy_file(shot, ArtifactPath("window_character.png"), fs::copy_options::overwrite_existing, ec);
+    auto count = [&](int x0, int y0, int x1, int y1, auto&& test) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) n += test(p->GetPixel(x, y));
+        return n;
+    };
+    // The page camera clears to its sky blue: the map and its backdrop are gone.
+    const auto sky = [](Color c) { return c.b > 0.75f && c.r < 0.5f && c.g > 0.6f; };
+    EXPECT_GT(count(0, 0, 540, 960, sky), 540 * 960 / 2);
+    // The second character's model (grey handle, cream mop) on the carousel's page, drawn by the page camera.
+    const auto model = [](Color c) { return std::abs(c.r - c.g) < 0.1f && std::abs(c.g - c.b) < 0.12f && c.r > 0.25f; };
+    EXPECT_GT(count(200, 540, 340, 830, model), 3000) << "the model stands on the carousel";
+    // Its name, typed out by the time of the shot: white glyphs on the name's band.
+    const auto glyph = [](Color c) { return c.r > 0.9f && c.g > 0.9f && c.b > 0.9f; };
+    EXPECT_GT(count(120, 285, 420, 345, glyph), 300) << "the typed name is drawn";
+}
+
+TEST_F(WindowTest, TheSettingsPopupIsDrawnOverTheMenu) {
+    const fs::path shot = tmp.Path() / "settings.png";
+    const fs::path input = tmp.Path() / "settings.jsonl";
+    WriteFile(input, R"({"t":2.0,"tap":"MainMenuCanvas/MainPage/Settings"})" "\n");
+    RunResult r = RunInWindow({"--platform", "desktop", "--prefs", tmp / "prefs.db", "--screen", "540x960", "--input",
+                               input.string(), "--seconds", "3.5", "--screenshot", "3:" + shot.string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::optional<PixelBuffer> p = ReadPng(shot);
+    ASSERT_TRUE(p) << "no screenshot was written\n" << r.err;
+    std::error_code ec;
+    fs::copy_file(shot, ArtifactPath("window_settings.png"), fs::copy_options::overwrite_existing, ec);
+    // The panel's cream at the centre and the green music switch on it.
+    const Color panel = Average(*p, 60, 300, 100, 340);
+    EXPECT_GT(panel.r, 0.9f);
+    EXPECT_GT(panel.b, 0.85f);
+    const Color music = Average(*p, 200, 580, 230, 600);
+    EXPECT_GT(music.g, music.r + 0.15f) << "the music switch is drawn on the panel";
+}
+
 }  // namespace
 }  // namespace quill::e2e

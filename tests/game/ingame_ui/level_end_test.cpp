@@ -64,9 +64,10 @@ TEST_F(LevelEndTest, TheRewardedButtonShowsAtTheFifthLevelStartAndTheSquareIsAsk
     for (const Case& c : {Case{3, false, true, 4}, Case{4, true, false, 0}, Case{2, false, false, 3}}) {
         SCOPED_TRACE(c.startsBefore);
         int squares = 0;
-        const quill::Connection squareHook = CrossPromoHooks::OpenSquare.Bind([&squares] { ++squares; });
         GameManager::GameplaysSinceLastCrossPromoSquare = c.startsBefore;
         Load();
+        // Bound after the load: the hub's own square binds the hook when the level loads.
+        const quill::Connection squareHook = CrossPromoHooks::OpenSquare.Bind([&squares] { ++squares; });
         StartPlay();
         Manager()->OnLevelCompleted();
         Step(1, kDt);

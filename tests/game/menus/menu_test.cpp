@@ -79,9 +79,13 @@ TEST_F(MainMenuTest, TheBackKeyOpensTheQuitPopupUnlessAPageTakesIt) {
 TEST_F(MainMenuTest, ButtonsOfMissingPagesStayHiddenAndShowOnceThePagesExist) {
     LoadMenu();
     MainPage* page = Menu()->MainPage.Get();
-    for (const quill::Ref<quill::GameObject>* b : {&page->m_buttonCharacter, &page->m_buttonSettings, &page->m_buttonRacing})
-        EXPECT_FALSE(Shown(*b));
+    EXPECT_FALSE(Shown(page->m_buttonRacing));
     EXPECT_TRUE(Shown(page->m_buttonSpinner)) << "the menu holds the prize wheel's page";
+    EXPECT_TRUE(Shown(page->m_buttonCharacter)) << "the menu holds the character page";
+    EXPECT_TRUE(Shown(page->m_buttonSettings)) << "the menu holds the settings popup";
+    Menu()->settingsPopup = nullptr;
+    Menu()->ShowMainPage(true);
+    EXPECT_FALSE(Shown(page->m_buttonSettings));
 
     int opened = 0;
     const quill::Connection hooks[] = {MenuHooks::OpenCharacterSelectionPage.Bind([&] { ++opened; }),
