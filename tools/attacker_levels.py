@@ -101,7 +101,7 @@ def wp(name, position=None, target=None, radius=0.4, **action):
 
 
 def scene(objects):
-    return {"objects": objects + [{"template": "LevelUI"}]}
+    return {"objects": objects + [{"template": "LevelUI"}, {"template": "Menu_CharacterSelectionPage"}]}
 
 
 # ---- Backyard II: lawn greens, a wooden fence, a blue sky -------------------------------------------------------

@@ -131,6 +131,7 @@ def scene(level, overview, goal_view, objects, sky=SKY):
             out.append(o)
     out.extend(objects)
     out.append(ui)
+    out.append({"template": "Menu_CharacterSelectionPage"})
     return {"objects": out}
 
 

@@ -124,6 +124,7 @@ def finish(objs, goal_at, goal_rotation, bot_route):
     objs.append(use("Level_Goal", "Goal", goal_at, rotation=goal_rotation))
     objs.append(bot_route)
     objs.append({"template": "LevelUI"})
+    objs.append({"template": "Menu_CharacterSelectionPage"})
     return {"objects": objs}
 
 

@@ -151,6 +151,7 @@ def scene(base, intro_obj, layout, props, goal_obj, bot, player_pos=(0, 0, 0), e
     objs.append(goal_obj)
     objs.append(bot)
     objs.append({"template": "LevelUI"})
+    objs.append({"template": "Menu_CharacterSelectionPage"})
     return {"objects": copy.deepcopy(objs)}
 
 

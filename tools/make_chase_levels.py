@@ -92,6 +92,7 @@ def scene(sky, goal_view, objects, route, targets):
     body.append({"name": "BotRoute", "components": [
         {"type": "BotRoute", "m_targetMissions": targets, "m_waypoints": route}]})
     body.append({"template": "LevelUI"})
+    body.append({"template": "Menu_CharacterSelectionPage"})
     return {"objects": body}
 
 

@@ -182,7 +182,7 @@ def floor(color, center_z, size=60):
 
 
 def scene(setting, objects):
-    return {"objects": base_objects(setting["sky"]) + objects + [{"template": "LevelUI"}]}
+    return {"objects": base_objects(setting["sky"]) + objects + [{"template": "LevelUI"}, {"template": "Menu_CharacterSelectionPage"}]}
 
 
 def cubes(points, prefix="SugarCube"):
