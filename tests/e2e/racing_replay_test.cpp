@@ -1,9 +1,9 @@
-// Scripted races through the executable: the bot's winning replay twice on one store, a car left unsteered
-// that drives off the track and gets stuck, and the way from the map's racing button into the kitchen race.
+// Scripted races through the executable: the bot's winning replay twice on one store, cars driven off the table
+// and into the island, and the way from the map's racing button into the kitchen race.
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <set>
+#include <optional>
 
 #include "RunQuillbrook.h"
 #include "engine/core/Log.h"
@@ -17,7 +17,6 @@ using namespace quill::e2e;
 using nlohmann::json;
 
 const fs::path kHere = fs::path(__FILE__).parent_path();
-const fs::path kContent = QUILL_SOURCE_CONTENT_DIR;
 
 std::vector<json> RunRace(const std::string& prefs, const TempDir& dir, const std::string& name,
                       std::vector<std::string> args) {
@@ -64,30 +63,61 @@ TEST(RacingReplayTest, TheSameRaceTwiceOnOneStoreIsARecordAgainAndRewritesNothin
     EXPECT_FLOAT_EQ(saved.BestTime, results[0]["time"].get<float>());
 }
 
-TEST(RacingReplayTest, AnUnsteeredCarIsPutBackAtItsCheckpointsFromTheWaterAndWhenStuck) {
+// Every respawn puts the car at the checkpoint it passed last (the last `checkpoint` traced before it); returns
+// the causes seen.
+std::vector<std::string> RespawnsAtTheLastCheckpoint(const std::vector<json>& trace) {
+    std::vector<std::string> causes;
+    std::optional<json> last;
+    for (const json& line : trace) {
+        const std::string kind = line.value("event", "");
+        if (kind == "checkpoint") last = line["position"];
+        if (kind != "respawn") continue;
+        causes.push_back(line["cause"]);
+        EXPECT_TRUE(last.has_value()) << "a respawn before any checkpoint: " << line.dump();
+        if (last) EXPECT_EQ(line["position"], *last) << line.dump();
+    }
+    return causes;
+}
+
+TEST(RacingReplayTest, AnUnsteeredCarLeavesTheTableBeforeAnyCheckpointAndComesBackToItsStartWithOneWarning) {
+    // The cars start past the first checkpoint, and the computer cars' wheels pass none for the player.
     TempDir dir;
     const std::vector<json> trace =
         RunRace(dir / "prefs.db", dir, "trace",
             {"--level", "Racing001", "--input", (kHere / "racing001_no_steering.jsonl").string(), "--seconds", "30"});
-    // Where the scene's checkpoints stand (x, z).
-    std::set<std::pair<int, int>> checkpoints;
-    const json scene = json::parse(ReadFile(kContent / "scenes" / "Racing001.json"));
-    for (const json& o : scene["objects"])
-        if (o.value("name", "") == "Checkpoints")
-            for (const json& c : o["children"]) {
-                const json p = c["overrides"]["position"];
-                checkpoints.insert({static_cast<int>(std::lround(p[0].get<double>())), static_cast<int>(std::lround(p[2].get<double>()))});
-            }
-    ASSERT_FALSE(checkpoints.empty());
-    std::set<std::string> causes;
-    for (const json& r : Events(trace, "respawn")) {
-        causes.insert(r["cause"].get<std::string>());
-        const std::pair<int, int> at{static_cast<int>(std::lround(r["position"][0].get<double>())),
-                                     static_cast<int>(std::lround(r["position"][2].get<double>()))};
-        EXPECT_TRUE(checkpoints.count(at)) << r.dump();
+    EXPECT_TRUE(Events(trace, "checkpoint").empty());
+    const std::vector<json> respawns = Events(trace, "respawn");
+    ASSERT_GE(respawns.size(), 2u);
+    for (const json& r : respawns) {
+        EXPECT_EQ(r["cause"], "death_zone");
+        EXPECT_EQ(r["position"], json::array({-4.0, 0.0, -21.0})) << "the player car's start in the scene";
     }
-    EXPECT_EQ(causes, (std::set<std::string>{"death_zone", "stuck"}));
+    int warnings = 0;
+    for (const json& l : Events(trace, "log"))
+        warnings += l["text"].get<std::string>().find("before any checkpoint") != std::string::npos;
+    EXPECT_EQ(warnings, 1);
     EXPECT_TRUE(Events(trace, "level_completed").empty());
+}
+
+TEST(RacingReplayTest, DrivingIntoTheWaterOrTheIslandRespawnsAtTheCheckpointPassedLast) {
+    // Both scripts follow the bot's winning drive past the second checkpoint, then steer off the table or into
+    // the island's side.
+    const struct {
+        const char* script;
+        const char* seconds;
+        const char* cause;
+    } cases[] = {{"racing001_into_water.jsonl", "12", "death_zone"}, {"racing001_into_island.jsonl", "12.5", "stuck"}};
+    const json second = json::array({21.0, 0.05, -6.0});
+    for (const auto& c : cases) {
+        TempDir dir;
+        const std::vector<json> trace = RunRace(dir / "prefs.db", dir, "trace",
+            {"--level", "Racing001", "--input", (kHere / c.script).string(), "--seconds", c.seconds});
+        EXPECT_EQ(RespawnsAtTheLastCheckpoint(trace), std::vector<std::string>{c.cause}) << c.script;
+        const std::vector<json> respawns = Events(trace, "respawn");
+        ASSERT_EQ(respawns.size(), 1u) << c.script;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(respawns[0]["position"][i].get<double>(), second[i].get<double>(), 1e-4) << c.script;
+    }
 }
 
 TEST(RacingReplayTest, TheMapsRacingButtonUnlocksTheKitchenRaceForSugarCubesAndStartsIt) {
