@@ -120,7 +120,7 @@ TEST(RacingReplayTest, DrivingIntoTheWaterOrTheIslandRespawnsAtTheCheckpointPass
     }
 }
 
-TEST(RacingReplayTest, TheMapsRacingButtonUnlocksTheKitchenRaceForSugarCubesAndStartsIt) {
+TEST(RacingReplayTest, TheMapsRacingButtonUnlocksTheKitchenRaceForSugarCubesAndStartsItAsTheCurrentLevel) {
     TempDir dir;
     const std::string prefs = dir / "prefs.db";
     RunRace(prefs, dir, "first", {"--seconds", "0.5"});  // the first launch's set-up
@@ -131,7 +131,7 @@ TEST(RacingReplayTest, TheMapsRacingButtonUnlocksTheKitchenRaceForSugarCubesAndS
         quill::Preferences::SetCurrent(nullptr);
     }
     const std::vector<json> trace =
-        RunRace(prefs, dir, "menu", {"--input", (kHere / "menu_to_racing001.jsonl").string(), "--seconds", "8"});
+        RunRace(prefs, dir, "menu", {"--input", (kHere / "menu_to_racing001.jsonl").string(), "--seconds", "14"});
     std::vector<std::string> clicks;
     for (const json& c : Events(trace, "click")) clicks.push_back(c["object"]);
     EXPECT_EQ(clicks, (std::vector<std::string>{"MainMenuCanvas/MainPage/Racing",
@@ -149,6 +149,19 @@ TEST(RacingReplayTest, TheMapsRacingButtonUnlocksTheKitchenRaceForSugarCubesAndS
     EXPECT_TRUE(prewarm);
     ASSERT_FALSE(Events(trace, "stars").empty());
     EXPECT_EQ(Events(trace, "stars")[0]["stars"], 0);
+    // The script then starts the race and ends it with Y: only a race started with the kitchen race's catalogue
+    // row as the current level reports stars and stores its result, under that row's keys.
+    const std::vector<json> completed = Events(trace, "level_completed");
+    ASSERT_EQ(completed.size(), 1u);
+    EXPECT_EQ(completed[0]["scene"], "Racing001");
+    EXPECT_EQ(completed[0].value("stars", -1), 0) << "no current level: no stars reported";
+    const std::vector<json> result = Events(trace, "race_result");
+    ASSERT_EQ(result.size(), 1u);
+    ASSERT_GT(result[0]["time"].get<float>(), 0.0f);
+    const game::LevelSaveData kitchen = Stored(prefs, "Racing001");
+    EXPECT_EQ(kitchen.BestScore, result[0]["score"].get<int>());
+    EXPECT_FLOAT_EQ(kitchen.BestTime, result[0]["time"].get<float>());
+    for (const char* other : {"Racing002", "Racing003"}) EXPECT_LE(Stored(prefs, other).BestTime, 0.0f) << other;
 }
 
 }  // namespace
