@@ -1,5 +1,6 @@
-// Scripted races through the executable: the bot's winning replay twice on one store, cars driven off the table
-// and into the island, and the way from the map's racing button into the kitchen race.
+// Scripted races through the executable: the bot's winning replay twice on one store (a record again, the popup
+// showing the first best), cars driven off the table and into the island, and the way from the map's racing
+// button into the kitchen race.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +11,7 @@
 #include "engine/platform/Preferences.h"
 #include "game/progress/LevelDefinitions.h"
 #include "game/progress/SaveData.h"
+#include "game/racing/TimeFormat.h"
 
 namespace {
 
@@ -44,10 +46,16 @@ TEST(RacingReplayTest, TheSameRaceTwiceOnOneStoreIsARecordAgainAndRewritesNothin
     ASSERT_FALSE(script.empty());
     const std::string seconds = std::to_string(script.back()["t"].get<double>() + 5.0);
     std::vector<json> results;
+    std::vector<json> popups;
     for (const char* name : {"first", "second"}) {
-        const std::vector<json> r =
-            Events(RunRace(prefs, dir, name, {"--level", "Racing001", "--input", replay, "--seconds", seconds}), "race_result");
+        const std::vector<json> trace =
+            RunRace(prefs, dir, name, {"--level", "Racing001", "--input", replay, "--seconds", seconds});
+        const std::vector<json> r = Events(trace, "race_result");
         ASSERT_EQ(r.size(), 1u) << name;
+        const std::vector<json> p = Events(trace, "prewarm");
+        ASSERT_EQ(p.size(), 1u) << name;
+        popups.push_back(p[0]);
+        EXPECT_EQ(r[0]["highscore"], "再创新高！") << name;
         results.push_back(r[0]);
         if (results.size() == 1) {
             const game::LevelSaveData saved = Stored(prefs, "Racing001");
@@ -61,6 +69,11 @@ TEST(RacingReplayTest, TheSameRaceTwiceOnOneStoreIsARecordAgainAndRewritesNothin
     const game::LevelSaveData saved = Stored(prefs, "Racing001");
     EXPECT_EQ(saved.BestScore, results[0]["score"].get<int>());
     EXPECT_FLOAT_EQ(saved.BestTime, results[0]["time"].get<float>());
+    // The pre-race popup: no best before the first race, the first race's result before the second.
+    EXPECT_EQ(popups[0]["bestTime"], "-");
+    EXPECT_EQ(popups[0]["bestScore"], "-");
+    EXPECT_EQ(popups[1]["bestTime"], game::TimeFormat::GetTimeAsString(saved.BestTime, true, true, true));
+    EXPECT_EQ(popups[1]["bestScore"], std::to_string(results[0]["score"].get<int>()));
 }
 
 // Every respawn puts the car at the checkpoint it passed last (the last `checkpoint` traced before it); returns
