@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <optional>
+#include <set>
 
 #include "RunQuillbrook.h"
 #include "engine/core/Log.h"
@@ -92,23 +93,21 @@ std::vector<std::string> RespawnsAtTheLastCheckpoint(const std::vector<json>& tr
     return causes;
 }
 
-TEST(RacingReplayTest, AnUnsteeredCarLeavesTheTableBeforeAnyCheckpointAndComesBackToItsStartWithOneWarning) {
-    // The cars start past the first checkpoint, and the computer cars' wheels pass none for the player.
+TEST(RacingReplayTest, AnUnsteeredCarPassesTheStartsCheckpointAndComesBackToItFromTheWaterEachTime) {
+    // The first checkpoint lies between the cars and the start line; the computer cars' wheels pass none for the
+    // player.
     TempDir dir;
     const std::vector<json> trace =
         RunRace(dir / "prefs.db", dir, "trace",
             {"--level", "Racing001", "--input", (kHere / "racing001_no_steering.jsonl").string(), "--seconds", "30"});
-    EXPECT_TRUE(Events(trace, "checkpoint").empty());
-    const std::vector<json> respawns = Events(trace, "respawn");
-    ASSERT_GE(respawns.size(), 2u);
-    for (const json& r : respawns) {
-        EXPECT_EQ(r["cause"], "death_zone");
-        EXPECT_EQ(r["position"], json::array({-4.0, 0.0, -21.0})) << "the player car's start in the scene";
-    }
-    int warnings = 0;
+    const std::vector<json> checkpoints = Events(trace, "checkpoint");
+    ASSERT_EQ(checkpoints.size(), 1u);
+    EXPECT_NEAR(checkpoints[0]["position"][0].get<double>(), -2.0, 1e-4);
+    const std::vector<std::string> causes = RespawnsAtTheLastCheckpoint(trace);
+    EXPECT_GE(causes.size(), 2u);
+    EXPECT_EQ(std::set<std::string>(causes.begin(), causes.end()), std::set<std::string>{"death_zone"});
     for (const json& l : Events(trace, "log"))
-        warnings += l["text"].get<std::string>().find("before any checkpoint") != std::string::npos;
-    EXPECT_EQ(warnings, 1);
+        EXPECT_EQ(l["text"].get<std::string>().find("before any checkpoint"), std::string::npos);
     EXPECT_TRUE(Events(trace, "level_completed").empty());
 }
 

@@ -1,7 +1,7 @@
 // The three races as shipped (kitchen, yard, gym): each loads cleanly as a race of the player's car and two or
 // three computer cars, nothing of it outlives the scene, the introduction ends at the start prompt, after the tap
-// the computer cars drive their loop while the player's car crosses the start line into its first lap, and the
-// left pad turns it into the bend.
+// the computer cars drive their loop while the player's car passes the first checkpoint and crosses the start
+// line into its first lap, and the left pad turns it into the bend.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -103,6 +103,9 @@ TEST_P(RacingContentTest, AfterTheTapTheComputerCarsDriveAndThePlayerStartsItsFi
     EXPECT_TRUE(PlayerCar::Instance.Get()->Driving);
     Seconds(1.5);
     EXPECT_EQ(Manager()->Lap, 1) << "the start line is just ahead of the car";
+    const PlayerCar* player = PlayerCar::Instance.Get();
+    EXPECT_TRUE(player->m_hasCheckpoint) << "the first checkpoint lies between the car and the start line";
+    EXPECT_LT(player->m_checkpointPosition.x, 0.0f) << "before the start line, outside its volume";
     Seconds(2.0);
     const std::vector<AICar*> ais = runtime->FindAll<AICar>();
     for (size_t i = 0; i < ais.size(); ++i) {
