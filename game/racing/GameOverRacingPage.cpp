@@ -110,15 +110,13 @@ void GameOverRacingPage::SetFinalStats(float time, int rank, int pScore) {
     SetText(m_rankText, std::to_string(shownRank));
     const int score = m_finalStats.Total();
     m_highscoreAchieved = false;
+    std::string highscore;
     if (const LevelDefinition* level = GameManager::CurrentLevel) {
         SaveData::SaveLevelData(*level, score, time);
         const int best = SaveData::GetLevelSaveData(*level).BestScore;
-        if (score < best) {
-            SetText(m_highscoreText, "最高分 " + std::to_string(best));
-        } else {
-            SetText(m_highscoreText, "再创新高！");
-            m_highscoreAchieved = true;
-        }
+        m_highscoreAchieved = score >= best;
+        highscore = m_highscoreAchieved ? "再创新高！" : "最高分 " + std::to_string(best);
+        SetText(m_highscoreText, highscore);
         if (quill::Application::Platform() != quill::PlatformKind::Editor)
             if (SocialManager* social = SocialManager::Instance.Get())
                 social->ReportHighscore(LeaderboardID::GetPlatformSpecificID(level->LeaderID), score);
@@ -129,7 +127,8 @@ void GameOverRacingPage::SetFinalStats(float time, int rank, int pScore) {
                                        {"rankPoints", m_finalStats.RankPoints},
                                        {"physicsPoints", m_finalStats.PhysicsPoints},
                                        {"score", score},
-                                       {"record", m_highscoreAchieved}});
+                                       {"record", m_highscoreAchieved},
+                                       {"highscore", highscore}});
 }
 
 void GameOverRacingPage::Activate() {

@@ -115,9 +115,13 @@ Direction PlayerCar::Steering() const {
 
 void PlayerCar::SaveRevivePoint(quill::Transform* point) {
     if (!point) return;
-    m_checkpointPosition = point->Position();
+    const quill::Vec3 p = point->Position();
+    // Each of the car's colliders enters the volume: only a change of checkpoint is traced.
+    const bool changed = !m_hasCheckpoint || p != m_checkpointPosition;
+    m_checkpointPosition = p;
     m_checkpointRotation = point->Rotation();
     m_hasCheckpoint = true;
+    if (changed) quill::Trace::Emit("checkpoint", {{"position", {p.x, p.y, p.z}}});
 }
 
 void PlayerCar::MultiplyVelocity(float multiplier) {

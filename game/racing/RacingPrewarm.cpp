@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/content/TypeRegistry.h"
+#include "engine/core/Trace.h"
 #include "game/audio/AudioManager.h"
 #include "game/camera/CameraManager.h"
 #include "game/core/GameManager.h"
@@ -62,6 +63,7 @@ void RacingPrewarm::Initialize() {
     }
     SetText(m_bestTimeText, bestTime);
     SetText(m_bestScoreText, bestScore);
+    quill::Trace::Emit("prewarm", {{"bestTime", bestTime}, {"bestScore", bestScore}});
     ShowTutorial();
     Open();
 }

@@ -1,6 +1,7 @@
-// The three races as shipped (kitchen, yard, gym): each loads cleanly as a race with three cars, nothing of it
-// outlives the scene, the introduction ends at the start prompt, after the tap the computer cars drive their loop
-// while the player's car crosses the start line into its first lap, and the left pad turns it into the bend.
+// The three races as shipped (kitchen, yard, gym): each loads cleanly as a race of the player's car and two or
+// three computer cars, nothing of it outlives the scene, the introduction ends at the start prompt, after the tap
+// the computer cars drive their loop while the player's car passes the first checkpoint and crosses the start
+// line into its first lap, and the left pad turns it into the bend.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -59,14 +60,16 @@ protected:
     quill::Connection m_introSource;
 };
 
-TEST_P(RacingContentTest, LoadsAsARaceOfThreeCarsAndNothingOfItOutlivesTheScene) {
+TEST_P(RacingContentTest, LoadsAsARaceOfThreeOrFourCarsAndNothingOfItOutlivesTheScene) {
     ASSERT_NE(GameManager::CurrentLevel, nullptr);
     ASSERT_TRUE(runtime->LoadSceneNow(GetParam()));
     Step(1, kDt);
     for (const auto& l : log) EXPECT_NE(l.level, quill::LogLevel::Error) << l.text;
     ASSERT_NE(Manager(), nullptr);
     EXPECT_EQ(GameManager::GameMode, GameMode::Racing);
-    EXPECT_EQ(Manager()->Cars.size(), 3u);
+    EXPECT_GE(Manager()->Cars.size(), 3u);
+    EXPECT_LE(Manager()->Cars.size(), 4u);
+    EXPECT_EQ(runtime->FindAll<AICar>().size() + 1, Manager()->Cars.size()) << "every car but the player's is a computer's";
     EXPECT_EQ(RacingLevelData::Instance.Get()->Laps, 3);
     const bool persist[] = {
         Manager()->m_dontDestroyOnLoad,
@@ -91,7 +94,7 @@ TEST_P(RacingContentTest, AfterTheTapTheComputerCarsDriveAndThePlayerStartsItsFi
     ASSERT_EQ(Manager()->GameState, GameState::WaitingForStart);
     std::vector<quill::Vec3> starts;
     for (const AICar* ai : runtime->FindAll<AICar>()) starts.push_back(ai->GetTransform().Position());
-    ASSERT_EQ(starts.size(), 2u);
+    ASSERT_EQ(starts.size() + 1, Manager()->Cars.size());
     m_input.Queue(quill::InputEvent::PointerDown(540, 960, 1));
     Step(1, kDt);
     m_input.Queue(quill::InputEvent::PointerUp(540, 960, 1));
@@ -100,6 +103,9 @@ TEST_P(RacingContentTest, AfterTheTapTheComputerCarsDriveAndThePlayerStartsItsFi
     EXPECT_TRUE(PlayerCar::Instance.Get()->Driving);
     Seconds(1.5);
     EXPECT_EQ(Manager()->Lap, 1) << "the start line is just ahead of the car";
+    const PlayerCar* player = PlayerCar::Instance.Get();
+    EXPECT_TRUE(player->m_hasCheckpoint) << "the first checkpoint lies between the car and the start line";
+    EXPECT_LT(player->m_checkpointPosition.x, 0.0f) << "before the start line, outside its volume";
     Seconds(2.0);
     const std::vector<AICar*> ais = runtime->FindAll<AICar>();
     for (size_t i = 0; i < ais.size(); ++i) {

@@ -4,6 +4,7 @@
 
 #include "engine/content/Resources.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/Collider.h"
 #include "game/progress/RacingLevelData.h"
 #include "game/racing/AICar.h"
 #include "game/racing/CarWheel.h"
@@ -42,6 +43,26 @@ TEST_F(RacingTemplatesTest, ThePlayerCarPassesTheStuckSpeedInTimeAndStaysOnItsWh
     EXPECT_NEAR(car->Speed, car->m_car.Get()->MaxSpeed, 2.0f);
     for (const auto& w : car->m_car.Get()->Wheels) EXPECT_TRUE(w.Get()->IsGrounded);
     EXPECT_NEAR(car->GetTransform().Up().y, 1.0f, 0.02f) << "upright";
+}
+
+TEST_F(RacingTemplatesTest, EveryColliderOfACarCarriesItsCarsTag) {
+    // Checkpoints, death zones, lap lines and score props act for the player on "Player": a computer car's wheel
+    // tagged so would move the player's checkpoint, respawn it or score for it.
+    Load();
+    int player = 0;
+    int computer = 0;
+    for (quill::Collider* c : runtime->FindAll<quill::Collider>()) {
+        const quill::GameObject& o = c->GetGameObject();
+        if (o.GetComponentInParent<PlayerCar>()) {
+            EXPECT_EQ(o.Tag(), "Player") << o.Path();
+            ++player;
+        } else if (o.GetComponentInParent<AICar>()) {
+            EXPECT_EQ(o.Tag(), "AICar") << o.Path();
+            ++computer;
+        }
+    }
+    EXPECT_EQ(player, 5) << "body and four wheels";
+    EXPECT_EQ(computer, 6) << "body, trigger and four wheels";
 }
 
 TEST_F(RacingTemplatesTest, NothingOfARacePersists) {
