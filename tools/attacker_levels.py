@@ -2,22 +2,22 @@
 """Writes the scenes of the attacker, pile and mixer levels (content/scenes/<Scene>.json).
 
 The shared frame (systems, audio, light, camera, introduction, player, UI) is taken from Ep001Level003 and
-recoloured per setting; each level adds its own ground, props, machines, goal and bot route. Run from the
-repository root: python3 tools/attacker_levels.py [Scene ...]
+recoloured per setting; each level adds its own ground, props, machines, goal and bot route (the building
+blocks shared with the other generators are in levelkit.py). Run from the repository root:
+python3 tools/attacker_levels.py [Scene ...]
 """
-import copy
-import json
 import sys
 
-FRAME_SOURCE = "content/scenes/Ep001Level003.json"
+import levelkit
+from levelkit import bot_route, goal, instance, mesh, report_call as report, shared_objects, tile, ui_objects, write_levels
+
+FRAME_SOURCE = "Ep001Level003"
 FRAME_OBJECTS = ["LevelSystems", "AudioManager", "Sun", "Camera", "Intro", "Player"]
 
 
 def frame(sky, overview, goal_view):
     """The systems, camera and player every level shares; the introduction looks over the level, then the goal."""
-    with open(FRAME_SOURCE) as f:
-        source = {o.get("name"): o for o in json.load(f)["objects"]}
-    objects = [copy.deepcopy(source[name]) for name in FRAME_OBJECTS]
+    objects = shared_objects(FRAME_SOURCE, FRAME_OBJECTS)
     by_name = {o["name"]: o for o in objects}
     by_name["Camera"]["components"][0]["backgroundColor"] = sky
     intro = by_name["Intro"]
@@ -25,12 +25,6 @@ def frame(sky, overview, goal_view):
         child["children"][0]["position"] = position
         child["children"][0]["rotation"] = rotation
     return objects
-
-
-def tile(name, x, z, color):
-    return {"template": "Level_FloorTile",
-            "overrides": {"name": name, "position": [x, 0, z],
-                          "components": {"Model:MeshRenderer": {"material": {"color": color}}}}}
 
 
 def strip(name, x, z, width, length, color):
@@ -43,65 +37,29 @@ def strip(name, x, z, width, length, color):
 
 
 def box(name, position, scale, color, primitive="Box", rotation=None):
-    o = {"name": name, "position": position, "scale": scale,
-         "components": [{"type": "MeshRenderer", "primitive": primitive, "material": {"color": color}}]}
-    if rotation:
-        o["rotation"] = rotation
-    return o
-
-
-def instance(template, name, position, rotation=None, components=None, **extra):
-    o = {"template": template, "overrides": {"name": name, "position": position}}
-    if rotation is not None:
-        o["overrides"]["rotation"] = rotation
-    if components:
-        o["overrides"]["components"] = components
-    o["overrides"].update(extra)
-    return o
+    return mesh(name, position, scale, color, primitive, rotation or None)
 
 
 def floor(name, y, center, size, color):
-    return {"name": name, "position": [center[0], y, center[1]],
-            "components": [{"type": "BoxCollider", "size": [size[0], 1, size[1]]}],
-            "children": [{"name": "Model", "scale": [size[0], 1, size[1]],
-                          "components": [{"type": "MeshRenderer", "primitive": "Box", "material": {"color": color}}]}]}
+    return levelkit.box(name, [center[0], y, center[1]], [size[0], 1, size[1]], color)
 
 
 def cover(name, position, scale, color):
     """A crate that cuts a stream: a plain solid box (sweeps stop at it; the walker is not steered by it)."""
     x, y, z = position
-    return {"name": name, "position": [x, y + scale[1] / 2, z],
-            "components": [{"type": "BoxCollider", "size": scale}],
-            "children": [{"name": "Model", "scale": scale,
-                          "components": [{"type": "MeshRenderer", "primitive": "Box", "material": {"color": color}}]}]}
-
-
-def report(path):
-    return {"target": path, "component": "ReportMission", "operation": "ReportProgress"}
-
-
-def goal(position, rotation=180):
-    return {"template": "Level_Goal", "overrides": {"name": "Goal", "position": position, "rotation": [0, rotation, 0]}}
+    return levelkit.box(name, [x, y + scale[1] / 2, z], scale, color)
 
 
 def route(targets, waypoints, time_limit=180, stuck=10):
-    return {"name": "BotRoute", "components": [{"type": "BotRoute", "m_targetMissions": targets,
-                                                 "m_waypoints": waypoints, "m_timeLimit": time_limit,
-                                                 "m_stuckTime": stuck}]}
+    return bot_route(targets, waypoints, m_timeLimit=time_limit, m_stuckTime=stuck)
 
 
 def wp(name, position=None, target=None, radius=0.4, **action):
-    w = {"m_name": name, "m_radius": radius}
-    if target:
-        w["m_target"] = target
-    else:
-        w["m_position"] = position
-    w.update(action)
-    return w
+    return levelkit.waypoint(name, position, target, radius, **action)
 
 
 def scene(objects):
-    return {"objects": objects + [{"template": "LevelUI"}, {"template": "Menu_CharacterSelectionPage"}]}
+    return {"objects": objects + ui_objects()}
 
 
 # ---- Backyard II: lawn greens, a wooden fence, a blue sky -------------------------------------------------------
@@ -416,12 +374,7 @@ LEVELS = {"Ep004Level003": ep004_level003, "Ep004Level005": ep004_level005, "Ep0
 
 
 def main(names):
-    for name in names or LEVELS:
-        if name not in LEVELS:
-            sys.exit(f"attacker_levels.py: unknown scene {name!r} (known: {', '.join(LEVELS)})")
-        with open(f"content/scenes/{name}.json", "w") as f:
-            json.dump(LEVELS[name](), f, indent=1)
-            f.write("\n")
+    write_levels(LEVELS, names, "attacker_levels.py")
 
 
 if __name__ == "__main__":

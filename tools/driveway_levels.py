@@ -1,17 +1,16 @@
 #!/usr/bin/env python3
 """Writes the driveway levels' scenes (content/scenes/Ep007Level*.json, Ep008Level*.json and the driveway
 walking challenge) from the layouts below. The level systems, audio, player and UI are those of the first
-kitchen level; each layout adds its ground, props, mission objects, hazards, goal and bot route.
+kitchen level; each layout adds its ground, props, mission objects, hazards, goal and bot route. The building
+blocks shared with the other generators are in levelkit.py.
 
 Usage: python3 tools/driveway_levels.py [SCENE ...]   (all of them when none is named). A scene's bot replay
 must be made again after its layout changes (make replays)."""
 import copy
-import json
-import os
 import sys
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-SCENES = os.path.join(ROOT, "content", "scenes")
+import levelkit
+from levelkit import bot_route, mesh, shared_objects, waypoint, write_levels
 
 GREY = "#A7A9AC"
 LAWN = "#6FA55B"
@@ -19,11 +18,9 @@ SKY = "#BFE3F2"
 
 
 def base_objects():
-    with open(os.path.join(SCENES, "Ep001Level001.json")) as f:
-        objects = json.load(f)["objects"]
-    by_name = {o.get("name", o.get("template")): o for o in objects}
-    keep = ["LevelSystems", "AudioManager", "Sun", "Camera", "Intro", "Player"]
-    return [copy.deepcopy(by_name[n]) for n in keep], copy.deepcopy(by_name["LevelUI"])
+    *systems, ui = shared_objects("Ep001Level001",
+                                  ("LevelSystems", "AudioManager", "Sun", "Camera", "Intro", "Player", "LevelUI"))
+    return systems, ui
 
 
 def inst(template, name, pos, rot=None, scale=None, components=None, **extra):
@@ -69,11 +66,7 @@ def wall(name, pos, size, color, rot_y=None):
 
 
 def decor(name, pos, size, color, primitive="Box", rot=None):
-    o = {"name": name, "position": list(pos), "scale": list(size),
-         "components": [{"type": "MeshRenderer", "primitive": primitive, "material": {"color": color}}]}
-    if rot is not None:
-        o["rotation"] = list(rot)
-    return o
+    return mesh(name, pos, size, color, primitive, rot)
 
 
 def group(name, children, pos=None):
@@ -88,23 +81,15 @@ def mission(template, name, pos, rot=None):
 
 
 def goal(z, x=0.0, y=0.0):
-    return inst("Level_Goal", "Goal", (x, y, z), rot=(0, 180, 0))
+    return levelkit.goal((x, y, z))
 
 
 def wp(name, pos=None, target=None, radius=0.4, **extra):
-    w = {"m_name": name, "m_radius": radius}
-    if target is not None:
-        w["m_target"] = target
-    else:
-        w["m_position"] = list(pos)
-    w.update(extra)
-    return w
+    return waypoint(name, pos, target, radius, **extra)
 
 
 def route(targets, waypoints, **extra):
-    comp = {"type": "BotRoute", "m_targetMissions": targets, "m_waypoints": waypoints}
-    comp.update(extra)
-    return {"name": "BotRoute", "components": [comp]}
+    return bot_route(targets, waypoints, **extra)
 
 
 def intro(overview, goal_view):
@@ -152,16 +137,7 @@ def level(fn):
 
 
 def main(argv):
-    names = argv[1:] or list(LEVELS)
-    for name in names:
-        if name not in LEVELS:
-            sys.exit(f"driveway_levels.py: unknown level {name!r} (known: {', '.join(LEVELS)})")
-        data = LEVELS[name]()
-        path = os.path.join(SCENES, name + ".json")
-        with open(path, "w") as f:
-            json.dump(data, f, indent=1)
-            f.write("\n")
-        print("wrote", os.path.relpath(path, ROOT))
+    write_levels(LEVELS, argv[1:], "driveway_levels.py", announce=True)
 
 
 

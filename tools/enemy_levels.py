@@ -2,23 +2,18 @@
 """Writes the scenes of the toaster, vacuum and launcher levels (content/scenes/<Scene>.json).
 
 The level systems, audio, light, camera and character are taken from Ep001Level002.json so that every walking
-level starts alike; each level here adds its own introduction views, ground, enemy, missions and bot route.
+level starts alike; each level here adds its own introduction views, ground, enemy, missions and bot route
+(the building blocks shared with the other generators are in levelkit.py).
 Run from the repository root: python3 tools/enemy_levels.py
 """
-import copy
-import json
-import pathlib
+import levelkit
+from levelkit import instance, report_call, shared_objects, ui_objects, write_scene
 
-ROOT = pathlib.Path(__file__).resolve().parent.parent
-SCENES = ROOT / "content" / "scenes"
 GROUND_LAYER_MASK = 1 << 8  # the "Ground" layer of content/layers.json
 
 
 def base_objects():
-    scene = json.loads((SCENES / "Ep001Level002.json").read_text())
-    by_name = {o.get("name"): o for o in scene["objects"]}
-    head = [copy.deepcopy(by_name[n]) for n in ("LevelSystems", "AudioManager", "Sun", "Camera", "Intro", "Player")]
-    return head
+    return shared_objects("Ep001Level002", ("LevelSystems", "AudioManager", "Sun", "Camera", "Intro", "Player"))
 
 
 def box(name, at, size, color, solid=True, wall=False, tag=None, layer=None):
@@ -47,9 +42,8 @@ def box(name, at, size, color, solid=True, wall=False, tag=None, layer=None):
 
 
 def tile(name, at, color):
-    return {"template": "Level_FloorTile", "overrides": {
-        "name": name, "position": list(at),
-        "components": {"Model:MeshRenderer": {"material": {"color": color}}}}}
+    x, y, z = at
+    return levelkit.tile(name, x, z, color, y)
 
 
 def tiles(prefix, xs, zs, colors, y=0.0):
@@ -61,21 +55,13 @@ def tiles(prefix, xs, zs, colors, y=0.0):
 
 
 def use(template_name, name, at, rotation=None, **extra):
-    overrides = {"name": name, "position": list(at)}
-    if rotation is not None:
-        overrides["rotation"] = list(rotation)
-    overrides.update(extra)
-    return {"template": template_name, "overrides": overrides}
+    return instance(template_name, name, at, rotation, **extra)
 
 
 def trigger(name, at, size, **event):
     return {"name": name, "position": list(at), "components": [
         {"type": "BoxCollider", "isTrigger": True, "size": list(size), "center": [0, size[1] / 2, 0]},
         dict({"type": "TriggerEvent"}, **event)]}
-
-
-def report_call(path):
-    return {"target": path, "component": "ReportMission", "operation": "ReportProgress"}
 
 
 def switch(name, at, path, mission_type, subtype, hide=(), calls=()):
@@ -101,18 +87,8 @@ def intro(objs, overview, goal_view):
 
 
 def waypoint(name, at=None, target=None, radius=0.4, action=None, obj=None, seconds=None):
-    w = {"m_name": name, "m_radius": radius}
-    if target:
-        w["m_target"] = target
-    else:
-        w["m_position"] = list(at)
-    if action:
-        w["m_action"] = action
-    if obj:
-        w["m_object"] = obj
-    if seconds:
-        w["m_seconds"] = seconds
-    return w
+    fields = {"m_action": action, "m_object": obj, "m_seconds": seconds}
+    return levelkit.waypoint(name, at, target, radius, **{k: v for k, v in fields.items() if v})
 
 
 def route(missions, waypoints, time_limit=120):
@@ -123,8 +99,7 @@ def route(missions, waypoints, time_limit=120):
 def finish(objs, goal_at, goal_rotation, bot_route):
     objs.append(use("Level_Goal", "Goal", goal_at, rotation=goal_rotation))
     objs.append(bot_route)
-    objs.append({"template": "LevelUI"})
-    objs.append({"template": "Menu_CharacterSelectionPage"})
+    objs.extend(ui_objects())
     return {"objects": objs}
 
 
@@ -260,7 +235,7 @@ def launcher_level():
 def main():
     for scene, build in (("Ep002Level003", toaster_level), ("Ep002Level004", vacuum_level),
                          ("Ep004Level001", launcher_level)):
-        (SCENES / f"{scene}.json").write_text(json.dumps(build(), indent=1) + "\n")
+        write_scene(scene, build())
 
 
 if __name__ == "__main__":

@@ -3,30 +3,26 @@
 
 The level systems, audio, sun, follow camera and walker are copied from the first kitchen level, so every
 level plays with the same character and settings; each level below adds its own layout, props, missions,
-introduction and bot route. Run from the repository root: python3 tools/gym_levels.py
+introduction and bot route (the building blocks shared with the other generators are in levelkit.py).
+Run from the repository root: python3 tools/gym_levels.py
 """
 import copy
-import json
 import os
 import sys
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-SCENES = os.path.join(ROOT, "content", "scenes")
+import levelkit
+from levelkit import ROOT, bot_route, instance, report_call, shared_objects, ui_objects, waypoint, write_scene
 HALL_COLOUR = "#B48A5A"     # the sports hall's wooden floor, far below the mats
 BACKGROUND = "#D8D2C4"      # the hall's painted walls
 
 
 def base_objects():
     """The shared systems and the walker, taken from the first level."""
-    with open(os.path.join(SCENES, "Ep001Level001.json")) as f:
-        scene = json.load(f)
-    keep = {}
-    for o in scene["objects"]:
-        if o.get("name") in ("LevelSystems", "AudioManager", "Sun", "Camera", "Player"):
-            keep[o["name"]] = copy.deepcopy(o)
-    missing = {"LevelSystems", "AudioManager", "Sun", "Camera", "Player"} - keep.keys()
-    if missing:
-        sys.exit("gym_levels.py: Ep001Level001.json lacks " + ", ".join(sorted(missing)))
+    names = ("LevelSystems", "AudioManager", "Sun", "Camera", "Player")
+    try:
+        keep = dict(zip(names, shared_objects("Ep001Level001", names)))
+    except KeyError as missing:
+        sys.exit(f"gym_levels.py: Ep001Level001.json lacks {missing}")
     for c in keep["Camera"]["components"]:
         if c["type"] == "Camera":
             c["backgroundColor"] = BACKGROUND
@@ -35,18 +31,7 @@ def base_objects():
 
 def box(name, pos, size, colour, tag=None, layer=None, collider=True, rot=None):
     """A plain box prop centred at `pos`, with a solid collider unless told otherwise."""
-    o = {"name": name, "position": list(pos)}
-    if tag:
-        o["tag"] = tag
-    if layer:
-        o["layer"] = layer
-    if rot:
-        o["rotation"] = list(rot)
-    if collider:
-        o["components"] = [{"type": "BoxCollider", "size": list(size)}]
-    o["children"] = [{"name": "Model", "scale": list(size),
-                      "components": [{"type": "MeshRenderer", "primitive": "Box", "material": {"color": colour}}]}]
-    return o
+    return levelkit.box(name, pos, size, colour, collider, tag, layer, rot)
 
 
 def mat(name, x0, x1, z0, z1, top=0.0, thick=0.4, colour=None):
@@ -77,12 +62,7 @@ def wall(name, template, x0, x1, z0, z1, height, bottom=0.0, colour=None):
 
 
 def inst(template, name, pos, rot=None, components=None):
-    o = {"template": template, "overrides": {"name": name, "position": list(pos)}}
-    if rot:
-        o["overrides"]["rotation"] = list(rot)
-    if components:
-        o["overrides"]["components"] = components
-    return o
+    return instance(template, name, pos, rot or None, components)
 
 
 def hall_floor(cx, cz, w, d, y=-4.0):
@@ -93,10 +73,6 @@ def hall_floor(cx, cz, w, d, y=-4.0):
 
 def report(subtype):
     return {"type": "ReportMission", "m_missionType": "Custom", "m_missionSubType": subtype, "m_count": 1}
-
-
-def report_call(path):
-    return {"target": path, "component": "ReportMission", "operation": "ReportProgress"}
 
 
 def intro(overview_pos, overview_rot, goal_pos, goal_rot):
@@ -121,23 +97,15 @@ def intro(overview_pos, overview_rot, goal_pos, goal_rot):
 
 
 def wp(name, pos=None, target=None, radius=0.4, **extra):
-    w = {"m_name": name, "m_radius": radius}
-    if target:
-        w["m_target"] = target
-    else:
-        w["m_position"] = list(pos)
-    for k, v in extra.items():
-        w["m_" + k] = v
-    return w
+    return waypoint(name, pos, target, radius, **{"m_" + k: v for k, v in extra.items()})
 
 
 def route(targets, waypoints, time_limit=180):
-    return {"name": "BotRoute", "components": [{"type": "BotRoute", "m_targetMissions": targets,
-                                                "m_waypoints": waypoints, "m_timeLimit": time_limit}]}
+    return bot_route(targets, waypoints, m_timeLimit=time_limit)
 
 
 def goal(pos, rot=(0, 180, 0)):
-    return {"template": "Level_Goal", "overrides": {"name": "Goal", "position": list(pos), "rotation": list(rot)}}
+    return instance("Level_Goal", "Goal", pos, rot)
 
 
 def scene(base, intro_obj, layout, props, goal_obj, bot, player_pos=(0, 0, 0), extra=()):
@@ -150,8 +118,7 @@ def scene(base, intro_obj, layout, props, goal_obj, bot, player_pos=(0, 0, 0), e
     objs.extend(extra)
     objs.append(goal_obj)
     objs.append(bot)
-    objs.append({"template": "LevelUI"})
-    objs.append({"template": "Menu_CharacterSelectionPage"})
+    objs.extend(ui_objects())
     return {"objects": copy.deepcopy(objs)}
 
 
@@ -537,10 +504,7 @@ def main(argv):
         sys.exit("gym_levels.py: unknown level(s) %s; known: %s" % (", ".join(unknown), ", ".join(LEVELS)))
     base = base_objects()
     for name in argv or LEVELS:
-        path = os.path.join(SCENES, name + ".json")
-        with open(path, "w") as f:
-            json.dump(LEVELS[name](base), f, indent=1)
-            f.write("\n")
+        path = write_scene(name, LEVELS[name](base))
         print("wrote", os.path.relpath(path, ROOT))
 
 

@@ -3,22 +3,15 @@
 
 The level-wide objects (systems, audio, sun, character, introduction, in-game UI) are copied from
 content/scenes/Ep001Level005.json; each level below adds its own setting, props, enemy or puzzle, goal and
-bot route. Run from the repository root: python3 tools/make_chase_levels.py [Scene ...]
+bot route; the building blocks shared with the other generators are in levelkit.py. Run from the repository
+root: python3 tools/make_chase_levels.py [Scene ...]
 """
-import copy
-import json
 import sys
-from pathlib import Path
 
-ROOT = Path(__file__).resolve().parent.parent
-SCENES = ROOT / "content" / "scenes"
-BASE = SCENES / "Ep001Level005.json"
+import levelkit
+from levelkit import bot_route, instance, mesh, shared_objects, tile, ui_objects, waypoint, write_levels
+
 SHARED = ("LevelSystems", "AudioManager", "Sun", "Camera", "Intro", "Player")
-
-
-def tile(name, x, z, color):
-    return {"template": "Level_FloorTile", "overrides": {
-        "name": name, "position": [x, 0, z], "components": {"Model:MeshRenderer": {"material": {"color": color}}}}}
 
 
 def box(name, pos, size, color, collider=False, rotation=None):
@@ -33,32 +26,16 @@ def box(name, pos, size, color, collider=False, rotation=None):
 
 
 def shape(name, pos, scale, color, primitive="Cylinder"):
-    return {"name": name, "position": pos, "scale": scale, "components": [
-        {"type": "MeshRenderer", "primitive": primitive, "material": {"color": color}}]}
+    return mesh(name, pos, scale, color, primitive)
 
 
 def ground(name, pos, size, color):
     """A big untagged slab far below the play area: what falls off lands here."""
-    return {"name": name, "position": pos, "components": [{"type": "BoxCollider", "size": size}], "children": [
-        {"name": "Model", "scale": size, "components": [
-            {"type": "MeshRenderer", "primitive": "Box", "material": {"color": color}}]}]}
-
-
-def instance(template, name, pos, rotation=None, components=None):
-    o = {"template": template, "overrides": {"name": name, "position": pos}}
-    if rotation:
-        o["overrides"]["rotation"] = rotation
-    if components:
-        o["overrides"]["components"] = components
-    return o
+    return levelkit.box(name, pos, size, color)
 
 
 def wp(name, pos=None, radius=0.4, **extra):
-    w = {"m_name": name, "m_radius": radius}
-    if pos is not None:
-        w["m_position"] = pos
-    w.update(extra)
-    return w
+    return waypoint(name, pos, radius=radius, **extra)
 
 
 def chaser(name, points, release_z, speed, subtype, color, primitive, cause=None):
@@ -74,8 +51,7 @@ def chaser(name, points, release_z, speed, subtype, color, primitive, cause=None
 
 
 def base_objects(sky, goal_view):
-    objects = json.loads(BASE.read_text())["objects"]
-    shared = [copy.deepcopy(o) for o in objects if o.get("name") in SHARED]
+    shared = shared_objects("Ep001Level005", SHARED)
     for o in shared:
         if o["name"] == "Camera":
             o["components"][0]["backgroundColor"] = sky
@@ -89,10 +65,8 @@ def base_objects(sky, goal_view):
 
 def scene(sky, goal_view, objects, route, targets):
     body = base_objects(sky, goal_view) + objects
-    body.append({"name": "BotRoute", "components": [
-        {"type": "BotRoute", "m_targetMissions": targets, "m_waypoints": route}]})
-    body.append({"template": "LevelUI"})
-    body.append({"template": "Menu_CharacterSelectionPage"})
+    body.append(bot_route(targets, route))
+    body.extend(ui_objects())
     return {"objects": body}
 
 
@@ -246,12 +220,7 @@ LEVELS = {
 
 
 def main(names):
-    for name in names or LEVELS:
-        if name not in LEVELS:
-            sys.exit(f"make_chase_levels: unknown scene {name!r} (known: {', '.join(LEVELS)})")
-        path = SCENES / f"{name}.json"
-        path.write_text(json.dumps(LEVELS[name](), indent=1) + "\n")
-        print(f"wrote {path.relative_to(ROOT)}")
+    write_levels(LEVELS, names, "make_chase_levels.py", announce=True)
 
 
 if __name__ == "__main__":

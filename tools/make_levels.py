@@ -2,39 +2,28 @@
 """Writes the Kitchen II and Backyard level scenes and the two walking challenges (content/scenes/*.json).
 
 Each scene takes its systems, audio, light, player and camera from Ep001Level001 and adds its own layout,
-introduction, props, goal and bot route. Run from the repository root: python3 tools/make_levels.py
+introduction, props, goal and bot route; the building blocks it shares with the other generators are in
+levelkit.py. Run from the repository root: python3 tools/make_levels.py
 """
 import copy
-import json
-import os
 import sys
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-SCENES = os.path.join(ROOT, "content", "scenes")
+from levelkit import bot_route, goal, instance, mesh, report_call, shared_objects, ui_objects, waypoint, write_levels
 
 KITCHEN = {"sky": "#C9E4EE", "top": "#DCD3E8", "top2": "#C9BFD9", "floor": "#4F5D75"}
 YARD = {"sky": "#A9D8F5", "top": "#6DB33F", "top2": "#5FA334", "floor": "#3F6E2A"}
 
 
 def base_objects(sky):
-    with open(os.path.join(SCENES, "Ep001Level001.json")) as f:
-        source = json.load(f)["objects"]
-    keep = {}
-    for o in source:
-        if o.get("name") in ("LevelSystems", "AudioManager", "Sun", "Camera", "Player"):
-            keep[o["name"]] = copy.deepcopy(o)
-    for c in keep["Camera"]["components"]:
+    objects = shared_objects("Ep001Level001", ("LevelSystems", "AudioManager", "Sun", "Camera", "Player"))
+    for c in objects[3]["components"]:
         if c["type"] == "Camera":
             c["backgroundColor"] = sky
-    return [keep["LevelSystems"], keep["AudioManager"], keep["Sun"], keep["Camera"], keep["Player"]]
+    return objects
 
 
 def model(scale, color, primitive="Box", position=(0, 0, 0), name="Model", rotation=None):
-    o = {"name": name, "position": list(position), "scale": list(scale),
-         "components": [{"type": "MeshRenderer", "primitive": primitive, "material": {"color": color}}]}
-    if rotation:
-        o["rotation"] = list(rotation)
-    return o
+    return mesh(name, position, scale, color, primitive, rotation or None)
 
 
 def ground(name, x0, x1, z0, z1, color, template="Level_FloorTile", y=0.0):
@@ -49,10 +38,7 @@ def ground(name, x0, x1, z0, z1, color, template="Level_FloorTile", y=0.0):
 
 
 def prop(name, position, scale, color, primitive="Box", rotation=None):
-    o = model(scale, color, primitive, position, name)
-    if rotation:
-        o["rotation"] = list(rotation)
-    return o
+    return mesh(name, position, scale, color, primitive, rotation or None)
 
 
 def wall(name, position, scale, template="Level_Wall", color=None, yaw=0):
@@ -91,15 +77,12 @@ def water(name, x0, x1, z0, z1, color="#3A86C8"):
 
 
 def pick(template, name, position, rotation=None):
-    o = {"template": template, "overrides": {"name": name, "position": list(position)}}
-    if rotation:
-        o["overrides"]["rotation"] = list(rotation)
-    return o
+    return instance(template, name, position, rotation or None)
 
 
 def switch(name, position, subtype, path, mission="Custom", extra=None, events=None, scale=None):
     """A Level_Switch at `path` (its scene path) reporting `subtype`; `extra` fills its TriggerEvent."""
-    trigger = {"m_customEvents": [[{"target": path, "component": "ReportMission", "operation": "ReportProgress"}]
+    trigger = {"m_customEvents": [[report_call(path)]
                                   + (events or [])]}
     trigger.update(extra or {})
     if "m_playAnimations" in trigger:
@@ -147,32 +130,13 @@ def intro(overview, goal):
     return sequence("Intro", [view("Overview", *overview), view("GoalView", *goal)])
 
 
-def goal(position, yaw=180):
-    return {"template": "Level_Goal", "overrides": {"name": "Goal", "position": list(position),
-                                                   "rotation": [0, yaw, 0]}}
-
-
 def wp(name, position=None, target=None, radius=0.4, action=None, obj=None, towards=None, seconds=None):
-    w = {"m_name": name, "m_radius": radius}
-    if target:
-        w["m_target"] = target
-    else:
-        w["m_position"] = list(position)
-    if action:
-        w["m_action"] = action
-    if obj:
-        w["m_object"] = obj
-    if towards:
-        w["m_towards"] = list(towards)
-    if seconds:
-        w["m_seconds"] = seconds
-    return w
+    fields = {"m_action": action, "m_object": obj, "m_towards": towards and list(towards), "m_seconds": seconds}
+    return waypoint(name, position, target, radius, **{k: v for k, v in fields.items() if v})
 
 
 def route(targets, waypoints, stuck=8.0, limit=120.0):
-    return {"name": "BotRoute", "components": [{"type": "BotRoute", "m_targetMissions": targets,
-                                                "m_waypoints": waypoints, "m_stuckTime": stuck,
-                                                "m_timeLimit": limit}]}
+    return bot_route(targets, waypoints, m_stuckTime=stuck, m_timeLimit=limit)
 
 
 def floor(color, center_z, size=60):
@@ -182,7 +146,7 @@ def floor(color, center_z, size=60):
 
 
 def scene(setting, objects):
-    return {"objects": base_objects(setting["sky"]) + objects + [{"template": "LevelUI"}, {"template": "Menu_CharacterSelectionPage"}]}
+    return {"objects": base_objects(setting["sky"]) + objects + ui_objects()}
 
 
 def cubes(points, prefix="SugarCube"):
@@ -612,12 +576,7 @@ LEVELS = {
 
 
 def main(names):
-    for name in names or LEVELS:
-        if name not in LEVELS:
-            sys.exit(f"make_levels.py: unknown level {name!r}; known: {', '.join(LEVELS)}")
-        with open(os.path.join(SCENES, name + ".json"), "w") as f:
-            json.dump(LEVELS[name](), f, indent=1)
-            f.write("\n")
+    write_levels(LEVELS, names, "make_levels.py")
 
 
 if __name__ == "__main__":
