@@ -66,7 +66,9 @@ TEST_F(LevelStartTest, AChallengeSceneStartsWithNoCurrentLevel) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(Scenes(r).back(), "ChallengeEp001Level003");
     for (const auto& line : r.Trace())
-        if (line["event"] == "level_completed") EXPECT_FALSE(line.contains("stars"));
+        if (line["event"] == "level_completed") {
+            EXPECT_FALSE(line.contains("stars"));
+        }
 }
 
 TEST_F(LevelStartTest, UnknownLevelsAndLevelsWithoutASceneAreRefused) {

@@ -88,7 +88,9 @@ std::vector<std::string> RespawnsAtTheLastCheckpoint(const std::vector<json>& tr
         if (kind != "respawn") continue;
         causes.push_back(line["cause"]);
         EXPECT_TRUE(last.has_value()) << "a respawn before any checkpoint: " << line.dump();
-        if (last) EXPECT_EQ(line["position"], *last) << line.dump();
+        if (last) {
+            EXPECT_EQ(line["position"], *last) << line.dump();
+        }
     }
     return causes;
 }

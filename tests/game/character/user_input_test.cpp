@@ -148,7 +148,9 @@ TEST(SwipeInputClassify, DominantAxisBeyondTenPixels) {
                                            {{6, 8}, false, D::Up}}) {
         D got = D::Up;
         EXPECT_EQ(SwipeInput::Classify(c.d, got), c.swipe) << c.d.x << "," << c.d.y;
-        if (c.swipe) EXPECT_EQ(got, c.direction) << c.d.x << "," << c.d.y;
+        if (c.swipe) {
+            EXPECT_EQ(got, c.direction) << c.d.x << "," << c.d.y;
+        }
     }
 }
 

@@ -192,7 +192,9 @@ TEST_F(WalkerTest, ADashEndingOverNothingKills) {
     EXPECT_EQ(Manager()->GameState, GameState::WaitingForRevive);
     ASSERT_EQ(Count("death"), 1);
     for (const auto& j : trace)
-        if (j["event"] == "death") EXPECT_EQ(j["cause"], "NotOnGround");
+        if (j["event"] == "death") {
+            EXPECT_EQ(j["cause"], "NotOnGround");
+        }
 }
 
 TEST_F(WalkerTest, TheFirstDeathThrowsTheLoosePartsOff) {

@@ -74,7 +74,9 @@ TEST_F(LevelEndTest, TheRewardedButtonShowsAtTheFifthLevelStartAndTheSquareIsAsk
         EXPECT_EQ(Shown(std::string(kEnd) + "RewardedAd"), c.rewarded);
         EXPECT_EQ(squares, c.square ? 1 : 0);
         EXPECT_EQ(GameManager::GameplaysSinceLastCrossPromoSquare, c.counterAfter);
-        if (c.rewarded) EXPECT_EQ(TextOf(std::string(kEnd) + "RewardedAd/Amount"), "+150");
+        if (c.rewarded) {
+            EXPECT_EQ(TextOf(std::string(kEnd) + "RewardedAd/Amount"), "+150");
+        }
     }
 }
 
@@ -128,7 +130,9 @@ TEST_F(LevelEndTest, TheBackKeyActsAsNextLevelOrMenuButNotOverTheStore) {
         if (c.completed) Manager()->OnLevelCompleted();
         else Pages()->EndFailedLevel();
         Step(1, kDt);
-        if (c.storeOpen) ASSERT_TRUE(Press("CurrencyHUD/MoreButton"));
+        if (c.storeOpen) {
+            ASSERT_TRUE(Press("CurrencyHUD/MoreButton"));
+        }
         EXPECT_EQ(CurrencyStorePage::Instance->IsOpen(), c.storeOpen);
         PressBackKey();
         Seconds(1.5);

@@ -35,11 +35,17 @@ TEST_F(CarTest, PadsSteerRightClockwiseLeftAntiClockwiseAndBothAsNone) {
         const float start = Heading();
         Seconds(1.0);
         const float turned = Turned(start, Heading());
-        if (c.turn == 0) EXPECT_NEAR(turned, 0.0f, 0.5f) << c.left << c.right;
+        if (c.turn == 0) {
+            EXPECT_NEAR(turned, 0.0f, 0.5f) << c.left << c.right;
+        }
         else EXPECT_GT(turned * c.turn, 5.0f) << c.left << c.right << " turned " << turned;
         EXPECT_GT(CarPosition().z, 3.0f) << "the car drives forward";
-        if (c.turn == 1) EXPECT_GT(CarPosition().x, 0.0f);
-        if (c.turn == -1) EXPECT_LT(CarPosition().x, 0.0f);
+        if (c.turn == 1) {
+            EXPECT_GT(CarPosition().x, 0.0f);
+        }
+        if (c.turn == -1) {
+            EXPECT_LT(CarPosition().x, 0.0f);
+        }
     }
 }
 

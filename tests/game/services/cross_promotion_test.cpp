@@ -62,7 +62,11 @@ TEST(CrossPromotionFeedTest, TheReaderRefusesWhatIsNoFeedAndBoundsWhatIs) {
 TEST(CrossPromotionFeedTest, PrioritiesAreWeightsReadStrictlyAndAZeroTotalPicksNone) {
     auto items = [](std::vector<std::string> priorities) {
         std::vector<CrossPromotionItemData> out;
-        for (std::string& p : priorities) out.push_back({.Priority = std::move(p)});
+        for (std::string& p : priorities) {
+            CrossPromotionItemData item;
+            item.Priority = std::move(p);
+            out.push_back(std::move(item));
+        }
         return out;
     };
     auto pointers = [](const std::vector<CrossPromotionItemData>& v) {
@@ -202,7 +206,7 @@ TEST_F(CrossPromotionFetchTest, TheOwnEntrySetsTheSwitchesAndBadIntervalsKeepThe
 }
 
 TEST_F(CrossPromotionFetchTest, BadFeedsLeaveEverythingOffline) {
-    for (const std::string body : {std::string("not json"), std::string("[1]"), std::string(R"({"ItemData": 3})"),
+    for (const std::string& body : {std::string("not json"), std::string("[1]"), std::string(R"({"ItemData": 3})"),
                                    R"({"ItemData": [], "pad": ")" + std::string(300 * 1024, 'x') + "\"}"}) {
         CrossPromotion::ResetSettings();
         Serve(CrossPromotion::kFeedPath, body);
