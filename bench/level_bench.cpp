@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -88,51 +91,25 @@ void BM_IngameFrame(benchmark::State& state, const char* scene, void (*prepare)(
     }
     game::GameManager::CurrentLevel = nullptr;
 }
-BENCHMARK_CAPTURE(BM_IngameFrame, Ep001Level001, "Ep001Level001")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_IngameFrame, Ep001Level002, "Ep001Level002")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_IngameFrame, Ep001Level003, "Ep001Level003")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_IngameFrame, Ep001Level004, "Ep001Level004")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_IngameFrame, Ep001Level005, "Ep001Level005")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_IngameFrame, Ep002Level003, "Ep002Level003")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_IngameFrame, Ep002Level004, "Ep002Level004")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_IngameFrame, Ep004Level001, "Ep004Level001")->Unit(benchmark::kMicrosecond);
-
-BENCHMARK_CAPTURE(BM_IngameFrame, Ep005Level001, "Ep005Level001")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_IngameFrame, Ep005Level002, "Ep005Level002")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_IngameFrame, Ep005Level003, "Ep005Level003")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_IngameFrame, Ep005Level004, "Ep005Level004")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_IngameFrame, Ep005Level005, "Ep005Level005")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_IngameFrame, Ep006Level002, "Ep006Level002")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_IngameFrame, Ep006Level003, "Ep006Level003")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_IngameFrame, Ep006Level005, "Ep006Level005")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_IngameFrame, Ep006Level004, "Ep006Level004")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_IngameFrame, Ep007Level001, "Ep007Level001")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_IngameFrame, Ep007Level002, "Ep007Level002")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_IngameFrame, Ep007Level004, "Ep007Level004")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_IngameFrame, Ep008Level001, "Ep008Level001")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_IngameFrame, Ep008Level002, "Ep008Level002")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_IngameFrame, Ep008Level004, "Ep008Level004")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_IngameFrame, Ep008Level005, "Ep008Level005")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_IngameFrame, ChallengeEp007Level002, "ChallengeEp007Level002")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_IngameFrame, Ep002Level002, "Ep002Level002")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_IngameFrame, Ep003Level003, "Ep003Level003")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_IngameFrame, Ep003Level005, "Ep003Level005")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_IngameFrame, Ep008Level003, "Ep008Level003")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_IngameFrame, Racing001, "Racing001")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_IngameFrame, Ep004Level003, "Ep004Level003")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_IngameFrame, Ep004Level005, "Ep004Level005")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_IngameFrame, Ep006Level001, "Ep006Level001")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_IngameFrame, Ep007Level003, "Ep007Level003")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_IngameFrame, Ep007Level005, "Ep007Level005")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_IngameFrame, Ep007Level005_MixerSpraying, "Ep007Level005", &StartMixers)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_IngameFrame, Ep002Level001, "Ep002Level001")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_IngameFrame, Ep002Level005, "Ep002Level005")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_IngameFrame, Ep003Level001, "Ep003Level001")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_IngameFrame, Ep003Level002, "Ep003Level002")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_IngameFrame, Ep003Level004, "Ep003Level004")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_IngameFrame, Ep004Level002, "Ep004Level002")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_IngameFrame, Ep004Level004, "Ep004Level004")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_IngameFrame, ChallengeEp001Level003, "ChallengeEp001Level003")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_IngameFrame, ChallengeEp003Level001, "ChallengeEp003Level001")->Unit(benchmark::kMicrosecond);
+// One benchmark per level scene in the content (every scene but the boot scene and the menu), by name, so a
+// new level is measured without a line of its own; and the mixer level once more with its mixers spraying.
+const bool kRegistered = [] {
+    std::vector<std::string> scenes;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(
+             std::filesystem::path(QUILL_SOURCE_CONTENT_DIR) / "scenes", ec)) {
+        const std::string name = entry.path().stem().string();
+        if (entry.path().extension() == ".json" && name != "Init" && name != "MainMenu") scenes.push_back(name);
+    }
+    std::sort(scenes.begin(), scenes.end());
+    for (const std::string& scene : scenes)
+        benchmark::RegisterBenchmark(("BM_IngameFrame/" + scene).c_str(),
+                                     [scene](benchmark::State& state) { BM_IngameFrame(state, scene.c_str()); })
+            ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("BM_IngameFrame/Ep007Level005_MixerSpraying",
+                                 [](benchmark::State& state) { BM_IngameFrame(state, "Ep007Level005", &StartMixers); })
+        ->Unit(benchmark::kMicrosecond);
+    return true;
+}();
 
 }  // namespace
