@@ -474,6 +474,11 @@ bool BotPlayer::DoAction(PlayerCharacter& pc, BotRoute& route, double now) {
     }
     case Action::Ride:
         return Ride(pc, route, now);
+    case Action::WaitNear: {
+        const quill::GameObject* o = w.m_object.Get();
+        return waitFor(o && Flat(o->GetTransform().Position(), w.m_towards) <= w.m_distance,
+                       "to come near its lure point");
+    }
     }
     return false;
 }

@@ -27,7 +27,8 @@ const bool kRegistered = [] {
                                  {"WaitClear", Action::WaitClear},
                                  {"WaitShot", Action::WaitShot},
                                  {"WaitHit", Action::WaitHit},
-                                 {"Ride", Action::Ride}});
+                                 {"Ride", Action::Ride},
+                                 {"WaitNear", Action::WaitNear}});
     quill::RegisterRecord<BotWaypoint>("BotWaypoint", [](auto& r) {
         r.Field("m_name", &BotWaypoint::m_name);
         r.Field("m_position", &BotWaypoint::m_position);
@@ -37,6 +38,7 @@ const bool kRegistered = [] {
         r.Field("m_object", &BotWaypoint::m_object);
         r.Field("m_towards", &BotWaypoint::m_towards);
         r.Field("m_seconds", &BotWaypoint::m_seconds);
+        r.Field("m_distance", &BotWaypoint::m_distance);
     });
     return quill::TypeRegistry::Register<BotRoute>("BotRoute", [](auto& t) {
         t.Field("m_waypoints", &BotRoute::m_waypoints);
@@ -79,6 +81,7 @@ void CheckRoute(const BotRoute& route, const quill::ContentLibrary::ObjectReport
         case Action::WaitShot:
         case Action::WaitHit:
         case Action::Ride:
+        case Action::WaitNear:
             if (!object)
                 error(at + ".m_object", "the action " + quill::EnumName(w.m_action) +
                                             " needs the object it concerns (m_object)");
@@ -88,6 +91,8 @@ void CheckRoute(const BotRoute& route, const quill::ContentLibrary::ObjectReport
             else if (w.m_action == Action::WaitHit && !object->GetComponent<EnemyFollower>())
                 error(at + ".m_object", "WaitHit needs an object with an EnemyFollower, and \"" + object->Name() +
                                             "\" has none");
+            if (w.m_action == Action::WaitNear && !(w.m_distance > 0.0f))
+                error(at + ".m_distance", "WaitNear needs a distance above 0 (m_distance)");
             break;
         case Action::Dash: {
             const quill::Vec3 d = w.m_towards - w.Position();

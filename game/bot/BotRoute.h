@@ -1,6 +1,6 @@
 // The autoplay bot's hints for one level: the waypoints it walks through in order, each with an optional action
 // on arrival (dash towards a point, wait for an object, a trigger, a hazard's harmless phase, a shot that has
-// landed or an enemy's hit, stand still, pick up, deliver), the missions the route is meant to complete and how many revives it may use. Expects
+// landed, an enemy's hit or a chaser lured over a spot, stand still, pick up, deliver), the missions the route is meant to complete and how many revives it may use. Expects
 // object references to name objects of the same scene; the content check (over the scene as built) rejects
 // routes and waypoints whose action lacks what it needs.
 #pragma once
@@ -30,6 +30,7 @@ struct BotWaypoint {
         WaitShot = 9,      // until a shot (projectile or toast) leaving m_object has turned harmless
         WaitHit = 10,      // until the EnemyFollower on m_object loses a hit point or dies
         Ride = 11,         // on m_object's moving ground: walk on towards the next waypoint until it stops at m_towards
+        WaitNear = 12,     // stand until m_object is within m_distance of m_towards (lure a chaser over a spot)
     };
 
     std::string m_name;
@@ -43,6 +44,8 @@ struct BotWaypoint {
     quill::Vec3 m_towards{0.0f};
     // StandStill: how long; the waits: the longest wait before giving up (0: the route's m_stuckTime).
     float m_seconds = 0.0f;
+    // WaitNear: how close (horizontally) m_object must come to m_towards.
+    float m_distance = 1.0f;
 
     // Where the waypoint is now.
     quill::Vec3 Position() const;

@@ -369,38 +369,42 @@ TEST_F(BotPlayerTest, CrossesALineOfFireOnlyAfterAShotHasLanded) {
 }
 
 // A ground enemy on the floor's navigation mesh that chases the character from behind its start, and a spill
-// across the floor (listed among the enemy's obstacles) between them.
+// across the floor (listed among the enemy's obstacles) between them; the first waypoint's object is the enemy.
+quill::Ref<EnemyFollower> ChasingVacuum(BotRoute& route, float groundHalf) {
+    quill::Ref<EnemyFollower> enemy;
+    quill::test::Triangles floor;
+    floor.Box(quill::Vec3(-groundHalf, -1, -groundHalf), quill::Vec3(groundHalf, 0, groundHalf));
+    auto* surface = quill::GameObject::Create("Navigation")->AddComponent<quill::NavMeshSurface>();
+    surface->buildOnFirstFrame = false;
+    surface->BuildFromTriangles(floor.vertices, floor.indices);
+    quill::GameObject* spill = Volume("Spill", 0.2f, 0.4f);
+    quill::GameObject* o = quill::GameObject::Create("Vacuum");
+    o->GetTransform().SetPosition(quill::Vec3(0.0f, 0.0f, -2.4f));
+    auto* rb = o->AddComponent<quill::Rigidbody>();
+    rb->m_isKinematic = true;
+    rb->m_useGravity = false;
+    auto* body = o->AddComponent<quill::SphereCollider>();
+    body->m_isTrigger = true;
+    body->m_radius = 0.4f;
+    o->AddComponent<quill::NavMeshAgent>();
+    auto* hp = o->AddComponent<HitpointData>();
+    hp->m_hitpointData.resize(2);
+    enemy = o->AddComponent<EnemyFollower>();
+    enemy.Get()->m_hitpointData = hp;
+    enemy.Get()->m_useDistanceChasing = false;
+    enemy.Get()->m_obstacles = {spill->GetComponent<quill::BoxCollider>()};
+    quill::GameObject* deadly = quill::GameObject::Create("Deadly", &o->GetTransform());
+    auto* sphere = deadly->AddComponent<quill::SphereCollider>();
+    sphere->m_isTrigger = true;
+    sphere->m_radius = 0.35f;
+    deadly->AddComponent<DeathObject>();
+    route.m_waypoints[0].m_object = o;
+    return enemy;
+}
+
 TEST_F(BotPlayerTest, LuresAnEnemyOverItsObstacleAndMovesOnOnlyOnceItIsHit) {
     quill::Ref<EnemyFollower> enemy;
-    m_scene = [&](BotRoute& route) {
-        quill::test::Triangles floor;
-        floor.Box(quill::Vec3(-kGroundHalf, -1, -kGroundHalf), quill::Vec3(kGroundHalf, 0, kGroundHalf));
-        auto* surface = quill::GameObject::Create("Navigation")->AddComponent<quill::NavMeshSurface>();
-        surface->buildOnFirstFrame = false;
-        surface->BuildFromTriangles(floor.vertices, floor.indices);
-        quill::GameObject* spill = Volume("Spill", 0.2f, 0.4f);
-        quill::GameObject* o = quill::GameObject::Create("Vacuum");
-        o->GetTransform().SetPosition(quill::Vec3(0.0f, 0.0f, -2.4f));
-        auto* rb = o->AddComponent<quill::Rigidbody>();
-        rb->m_isKinematic = true;
-        rb->m_useGravity = false;
-        auto* body = o->AddComponent<quill::SphereCollider>();
-        body->m_isTrigger = true;
-        body->m_radius = 0.4f;
-        o->AddComponent<quill::NavMeshAgent>();
-        auto* hp = o->AddComponent<HitpointData>();
-        hp->m_hitpointData.resize(2);
-        enemy = o->AddComponent<EnemyFollower>();
-        enemy.Get()->m_hitpointData = hp;
-        enemy.Get()->m_useDistanceChasing = false;
-        enemy.Get()->m_obstacles = {spill->GetComponent<quill::BoxCollider>()};
-        quill::GameObject* deadly = quill::GameObject::Create("Deadly", &o->GetTransform());
-        auto* sphere = deadly->AddComponent<quill::SphereCollider>();
-        sphere->m_isTrigger = true;
-        sphere->m_radius = 0.35f;
-        deadly->AddComponent<DeathObject>();
-        route.m_waypoints[0].m_object = o;
-    };
+    m_scene = [&](BotRoute& route) { enemy = ChasingVacuum(route, kGroundHalf); };
     const std::vector<BotWaypoint> route{With(Waypoint("BeyondTheSpill", {0, 0, 2.4f}), Action::WaitHit, {}, 20.0f),
                                          Waypoint("Aside", {2.2f, 0, 2.2f})};
     Play(route);
@@ -415,6 +419,44 @@ TEST_F(BotPlayerTest, LuresAnEnemyOverItsObstacleAndMovesOnOnlyOnceItIsHit) {
     EXPECT_EQ(bot->Waypoint(), route.size());
     EXPECT_EQ(hitWhenMovingOn, 0) << "it waited for the enemy's hit on the spill, and no longer";
     EXPECT_FALSE(enemy.Get()->IsDead());
+}
+
+TEST_F(BotPlayerTest, StandsUntilAChaserComesNearItsLurePointThenMovesOn) {
+    quill::Ref<EnemyFollower> enemy;
+    m_scene = [&](BotRoute& route) { enemy = ChasingVacuum(route, kGroundHalf); };
+    const quill::Vec3 lure(0.0f, 0.0f, 1.2f);  // beyond the spill, between the enemy and the character
+    BotWaypoint wait = With(Waypoint("Lure", {0, 0, 2.4f}), Action::WaitNear, lure, 20.0f);
+    wait.m_distance = 0.6f;
+    const std::vector<BotWaypoint> route{wait, Waypoint("Aside", {2.2f, 0, 2.2f})};
+    Play(route);
+    float distanceWhenMovingOn = -1.0f;
+    for (int i = 0; i < 30 * 60 && !bot->Finished() && bot->Waypoint() < route.size(); ++i) {
+        Step(1, kDt);
+        ASSERT_NE(Manager()->GameState, GameState::WaitingForRevive) << "caught at " << i << " frames";
+        if (bot->Waypoint() == 1 && distanceWhenMovingOn < 0.0f) {
+            const quill::Vec3 at = enemy.Get()->GetTransform().Position();
+            distanceWhenMovingOn = glm::length(quill::Vec2(at.x - lure.x, at.z - lure.z));
+        }
+    }
+    ASSERT_FALSE(bot->Finished()) << bot->GetOutcome().report;
+    EXPECT_EQ(bot->Waypoint(), route.size());
+    EXPECT_GE(distanceWhenMovingOn, 0.0f);
+    EXPECT_LE(distanceWhenMovingOn, 0.6f) << "it moved on only once the chaser had reached the lure point";
+}
+
+TEST_F(BotPlayerTest, GivesUpNamingTheWaypointWhenTheChaserNeverComesNear) {
+    m_scene = [&](BotRoute& route) {
+        ChasingVacuum(route, kGroundHalf);
+        route.m_waypoints[0].m_object.Get()->GetComponent<EnemyFollower>()->SetActive(false);  // it never moves
+    };
+    BotWaypoint wait = With(Waypoint("Lure", {0, 0, 2.4f}), Action::WaitNear, {0, 0, 0}, 1.0f);
+    wait.m_distance = 0.5f;
+    Play({wait});
+    RunFor(5.0, 1);
+    ASSERT_TRUE(bot->Finished());
+    EXPECT_NE(bot->GetOutcome().report.find("\"Lure\""), std::string::npos) << bot->GetOutcome().report;
+    EXPECT_NE(bot->GetOutcome().report.find("to come near its lure point"), std::string::npos)
+        << bot->GetOutcome().report;
 }
 
 TEST_F(BotPlayerTest, RidesABoardAcrossAGapAndStepsOffWhereItStops) {

@@ -36,7 +36,9 @@ TEST_F(BotRouteCheckTest, ReportsEachBrokenRuleWithFileObjectAndField) {
             {"m_name": "Burner", "m_action": "WaitClear"},
             {"m_name": "Drop", "m_action": "Deliver"},
             {"m_name": "Lure", "m_action": "WaitHit", "m_object": "Level/Lamp"},
-            {"m_name": "Lane", "m_action": "WaitShot"}]}]},
+            {"m_name": "Lane", "m_action": "WaitShot"},
+            {"m_name": "Bait", "m_action": "WaitNear"},
+            {"m_name": "Near", "m_action": "WaitNear", "m_object": "Level/Lamp", "m_distance": 0}]}]},
         {"name": "Empty", "components": [{"type": "BotRoute"}]}]}]})");
     std::vector<std::string> lines;
     for (const quill::ContentError& e : Library().CheckScene("Level")) lines.push_back(e.ToString());
@@ -55,6 +57,8 @@ TEST_F(BotRouteCheckTest, ReportsEachBrokenRuleWithFileObjectAndField) {
         at + "m_waypoints[10].m_object: the action WaitClear needs the object it concerns (m_object)",
         at + "m_waypoints[12].m_object: WaitHit needs an object with an EnemyFollower, and \"Lamp\" has none",
         at + "m_waypoints[13].m_object: the action WaitShot needs the object it concerns (m_object)",
+        at + "m_waypoints[14].m_object: the action WaitNear needs the object it concerns (m_object)",
+        at + "m_waypoints[15].m_distance: WaitNear needs a distance above 0 (m_distance)",
         "scenes/Level.json: Level/Empty: BotRoute.m_waypoints: a route needs at least one waypoint",
     };
     EXPECT_EQ(lines, expected);
