@@ -94,7 +94,7 @@ std::string LastSegment(std::string_view name) {
 int Plan::FindPath(std::string_view path, int scope) const {
     if (path.empty()) return -1;
     if (path == ".") return scope;
-    const std::vector<int>* candidates = scope >= 0 ? &nodes[scope].children : &roots;
+    int parent = scope;  // -1: the roots
     int current = -1;
     size_t start = 0;
     while (true) {
@@ -102,15 +102,32 @@ int Plan::FindPath(std::string_view path, int scope) const {
         std::string_view seg = path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
         if (seg.empty()) return -1;
         current = -1;
-        for (int c : *candidates)
-            if (nodes[c].name == seg) {
-                current = c;
-                break;
-            }
+        if (auto list = childIndex.find(parent); list != childIndex.end()) {
+            if (auto it = list->second.find(seg); it != list->second.end()) current = it->second;
+        } else {
+            for (int c : parent >= 0 ? nodes[parent].children : roots)
+                if (nodes[c].name == seg) {
+                    current = c;
+                    break;
+                }
+        }
         if (current < 0 || slash == std::string_view::npos) return current;
-        candidates = &nodes[current].children;
+        parent = current;
         start = slash + 1;
     }
+}
+
+void Plan::IndexChildren() {
+    // Short lists are searched faster in order than through a map.
+    constexpr size_t kIndexFrom = 16;
+    childIndex.clear();
+    auto index = [&](int parent, const std::vector<int>& children) {
+        if (children.size() < kIndexFrom) return;
+        auto& names = childIndex[parent];
+        for (int c : children) names.emplace(nodes[c].name, c);  // the first of a name wins, as in order
+    };
+    index(-1, roots);
+    for (size_t n = 0; n < nodes.size(); ++n) index(static_cast<int>(n), nodes[n].children);
 }
 
 std::string Plan::DisplayPath(int node, int scope) const {
@@ -182,6 +199,7 @@ std::shared_ptr<Plan> PlanCompiler::CompileScene(std::string_view name) {
     }
     for (size_t i = 0; i < objects->size(); ++i)
         Expand((*objects)[i], -1, f, -1, "objects[" + std::to_string(i) + "]", "");
+    m_plan->IndexChildren();
     CheckValues();
     return m_plan;
 }
@@ -197,6 +215,7 @@ std::shared_ptr<Plan> PlanCompiler::CompileTemplate(std::string_view name) {
     m_templateStack.assign(1, std::string(name));
     Expand(doc->root, -1, f, kSelfScope, "", LastSegment(name));
     m_templateStack.clear();
+    m_plan->IndexChildren();
     CheckValues();
     return m_plan;
 }

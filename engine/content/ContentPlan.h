@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -74,6 +75,16 @@ struct Plan {
 
     // The node at `path` from `scope` (-1: from the scene's roots; else from that node, "." being itself).
     int FindPath(std::string_view path, int scope) const;
+    // Indexes long child lists by name for FindPath; call once the nodes and their names are final (any later
+    // change to them must call it again). Without it FindPath searches the lists in order.
+    void IndexChildren();
+
+    // Per parent (-1: the roots) with many children: each child name's first node (looked up by string_view).
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<int, std::unordered_map<std::string, int, NameHash, std::equal_to<>>> childIndex;
     // The node's path as the file of `scope` sees it.
     std::string DisplayPath(int node, int scope) const;
 };

@@ -79,6 +79,7 @@ void PhysicsWorld::Impl::RebuildPairKeys() {
 }
 
 void PhysicsWorld::Impl::Contacts(uint64_t step) {
+    CompactDroppedPairs();
     const float reach = owner.m_settings.contactDistance;
     found.clear();
     foundPoints.clear();
@@ -298,9 +299,19 @@ void PhysicsWorld::Impl::Deliver(const PendingEvent& e) {
     }
 }
 
-void PhysicsWorld::Impl::DropPairs(uint64_t serial) {
-    if (std::erase_if(pairs, [serial](const PairEntry& e) { return e.key.first == serial || e.key.second == serial; }))
+// A collider's pairs end silently with it. They are dropped together at the start of the next step (before
+// any pair is looked up), so that tearing down many colliders costs one pass over the pairs, not one each.
+void PhysicsWorld::Impl::DropPairs(uint64_t serial) { droppedSerials.push_back(serial); }
+
+void PhysicsWorld::Impl::CompactDroppedPairs() {
+    if (droppedSerials.empty()) return;
+    std::sort(droppedSerials.begin(), droppedSerials.end());
+    auto dropped = [this](uint64_t serial) {
+        return std::binary_search(droppedSerials.begin(), droppedSerials.end(), serial);
+    };
+    if (std::erase_if(pairs, [&](const PairEntry& e) { return dropped(e.key.first) || dropped(e.key.second); }))
         RebuildPairKeys();
+    droppedSerials.clear();
 }
 
 }  // namespace quill

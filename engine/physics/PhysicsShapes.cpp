@@ -123,8 +123,8 @@ void PhysicsWorld::Impl::BuildBody(BodyRecord& b) {
     const Vec3 bp = bt.Position();
     const Quat bq = bt.Rotation();
     const Quat inv = glm::conjugate(bq);
-    for (auto& [s, c] : colliders)
-        if (c->placed && c->body == &b && !c->trigger && c->btShape) p->children.push_back(c.get());
+    for (ColliderRecord* c : b.members)
+        if (c->placed && !c->trigger && c->btShape) p->children.push_back(c);
     btCollisionShape* shape = nullptr;
     if (!p->children.empty()) {
         p->compound = std::make_unique<btCompoundShape>(true, static_cast<int>(p->children.size()));
@@ -178,6 +178,16 @@ void PhysicsWorld::Impl::BuildBody(BodyRecord& b) {
     b.dirty = false;
 }
 
+void PhysicsWorld::Impl::SetBody(ColliderRecord& r, BodyRecord* body) {
+    if (r.body == body) return;
+    if (r.body) std::erase(r.body->members, &r);
+    r.body = body;
+    if (!body) return;
+    auto at = std::lower_bound(body->members.begin(), body->members.end(), r.serial,
+                               [](const ColliderRecord* m, uint64_t serial) { return m->serial < serial; });
+    body->members.insert(at, &r);
+}
+
 BodyRecord* PhysicsWorld::Impl::FindBody(const Collider& c) const {
     for (const Transform* t = &c.GetTransform(); t; t = t->Parent()) {
         const GameObject& o = t->GetGameObject();
@@ -202,7 +212,7 @@ void PhysicsWorld::Impl::ResolveTopology() {
             else if (r.body)
                 r.body->dirty = true;
         }
-        r.body = body;
+        SetBody(r, body);
         r.trigger = trig;
         r.placed = true;
         r.shape = r.collider->Shape();

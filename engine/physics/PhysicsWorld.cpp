@@ -161,6 +161,7 @@ void PhysicsWorld::Unregister(Collider& c) {
     m_impl->DropPairs(r->serial);
     m_impl->RemoveStandalone(*r);
     BodyRecord* body = r->placed && !r->trigger ? r->body : nullptr;
+    Impl::SetBody(*r, nullptr);
     m_impl->Retire(*r);
     c.SetRecord(nullptr);
     m_impl->colliders.erase(r->serial);
@@ -185,12 +186,12 @@ void PhysicsWorld::Unregister(Rigidbody& b) {
     BodyRecord* r = b.Record();
     if (!r) return;
     if (btRigidBody* body = r->Body()) m_impl->world.removeRigidBody(body);
-    for (auto& [s, c] : m_impl->colliders)
-        if (c->body == r) {
-            m_impl->RemoveStandalone(*c);
-            c->body = nullptr;
-            c->placed = false;
-        }
+    for (ColliderRecord* c : r->members) {
+        m_impl->RemoveStandalone(*c);
+        c->body = nullptr;
+        c->placed = false;
+    }
+    r->members.clear();
     b.SetRecord(nullptr);
     m_impl->bodies.erase(r->serial);
     m_impl->listsDirty = true;

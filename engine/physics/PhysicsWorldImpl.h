@@ -78,6 +78,9 @@ struct BodyRecord {
     bool massReported = false;
     void* receivers = nullptr;  // the world's receiver cache entry of the body's object (see ReceiversOf)
     uint64_t receiversGeneration = 0;
+    // The colliders whose `body` is this one (solid parts and attached triggers), in serial order: the order the
+    // compound's children take, so that building a body never walks every collider of the world.
+    std::vector<ColliderRecord*> members;
 
     btRigidBody* Body() const { return proxy ? static_cast<btRigidBody*>(proxy->object.get()) : nullptr; }
 };
@@ -197,6 +200,7 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
     std::vector<PairKey> pairKeys;  // the keys of `pairs`, packed for the per-manifold look-ups
     std::vector<uint32_t> manifoldHint;  // per manifold slot: where its resting pair was last found (checked by key)
     std::vector<PairEntry> newPairs;
+    std::vector<uint64_t> droppedSerials;  // colliders gone since the last step: their pairs go at its start
     std::vector<std::unique_ptr<btCollisionShape>> garbageShapes;
     std::vector<std::unique_ptr<btTriangleMesh>> garbageMeshes;
     std::vector<FoundPair> found;
@@ -262,6 +266,9 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
     // Forced inline into Contacts, its one caller: it runs for every event of every step.
     [[gnu::always_inline]] inline void Deliver(const PendingEvent& e);
     void DropPairs(uint64_t serial);
+    inline void CompactDroppedPairs();
+    // Moves a collider record to another body's member list (nullptr: none).
+    static void SetBody(ColliderRecord& r, BodyRecord* body);
 
     // Queries (PhysicsQueries.cpp).
     inline bool Accept(const ColliderRecord* c, unsigned layerMask, bool includeTriggers) const;
