@@ -34,6 +34,19 @@ const bool kRegistered = quill::TypeRegistry::Register<BenchPointer>("BenchPoint
     t.Field("m_speed", &BenchPointer::m_speed);
 });
 
+// Runs `measure` (seconds of one piece of work at a size) at both sizes alternately; the benchmark's time is the
+// large one's, the counter large / small.
+template <class F>
+void Growth(benchmark::State& state, int large, int small, F&& measure) {
+    quill::bench::Ratio ratio;
+    for (auto _ : state) {
+        const double seconds = measure(large);
+        ratio.Add(seconds, measure(small));
+        state.SetIterationTime(seconds);
+    }
+    ratio.Report(state, "large_over_small");
+}
+
 // A level-shaped scene: a few root groups, each with many children that name a sibling by path.
 std::string MakeScene(int objects) {
     constexpr int kGroups = 10;
@@ -72,7 +85,8 @@ struct GrowthContent {
 void BM_SceneBuildGrowth(benchmark::State& state) {
     static GrowthContent content;
     quill::ContentLibrary library(content.folder);
-    auto build = [&](const char* scene) {
+    Growth(state, 20000, 2000, [&](int objects) {
+        const char* scene = objects > 2000 ? "Large" : "Small";
         library.ClearCache();
         auto runtime = std::make_unique<quill::Runtime>();
         runtime->SetSceneSource(&library);
@@ -81,14 +95,7 @@ void BM_SceneBuildGrowth(benchmark::State& state) {
         });
         runtime.reset();
         return seconds;
-    };
-    quill::bench::Ratio ratio;
-    for (auto _ : state) {
-        const double large = build("Large");
-        ratio.Add(large, build("Small"));
-        state.SetIterationTime(large);
-    }
-    ratio.Report(state, "large_over_small");
+    });
 }
 BENCHMARK(BM_SceneBuildGrowth)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -114,25 +121,18 @@ std::vector<quill::GameObject*> DropBoxes(int count) {
 // The first physics step after creating 4,000 bodies against 500 (their registration with the world included).
 void BM_FirstStepGrowth(benchmark::State& state) {
     quill::Log::SetEcho(false);
-    auto firstStep = [](int count) {
+    Growth(state, 4000, 500, [](int count) {
         quill::Runtime runtime;
         DropBoxes(count);
         return quill::bench::Seconds([&] { runtime.Step(0.02); });
-    };
-    quill::bench::Ratio ratio;
-    for (auto _ : state) {
-        const double large = firstStep(4000);
-        ratio.Add(large, firstStep(500));
-        state.SetIterationTime(large);
-    }
-    ratio.Report(state, "large_over_small");
+    });
 }
 BENCHMARK(BM_FirstStepGrowth)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Destroying 4,000 bodies in one frame against 500, after they have settled for a few steps.
 void BM_TearDownGrowth(benchmark::State& state) {
     quill::Log::SetEcho(false);
-    auto tearDown = [](int count) {
+    Growth(state, 4000, 500, [](int count) {
         quill::Runtime runtime;
         std::vector<quill::GameObject*> bodies = DropBoxes(count);
         for (int i = 0; i < 3; ++i) runtime.Step(0.02);
@@ -140,14 +140,7 @@ void BM_TearDownGrowth(benchmark::State& state) {
             for (quill::GameObject* o : bodies) runtime.Destroy(*o);
             runtime.Step(0.02);
         });
-    };
-    quill::bench::Ratio ratio;
-    for (auto _ : state) {
-        const double large = tearDown(4000);
-        ratio.Add(large, tearDown(500));
-        state.SetIterationTime(large);
-    }
-    ratio.Report(state, "large_over_small");
+    });
 }
 BENCHMARK(BM_TearDownGrowth)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
