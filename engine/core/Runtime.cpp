@@ -74,8 +74,13 @@ GameObject* Runtime::CreateObject(std::string name, Transform* parent) {
     auto owned = std::unique_ptr<GameObject>(new GameObject(*this, std::move(name)));
     GameObject* o = owned.get();
     m_objects.emplace(o, std::move(owned));
-    AttachRoot(*o, *m_activeScene);
-    if (parent) o->GetTransform().SetParent(parent, false);
+    if (!parent) {
+        AttachRoot(*o, *m_activeScene);
+        return o;
+    }
+    // A child never passes through the root list (that would leave a hole there for every child made).
+    o->m_scene = parent->GetGameObject().m_scene;
+    o->GetTransform().SetParent(parent, false);
     return o;
 }
 
