@@ -170,6 +170,22 @@ TEST_P(LevelReplay, FinishesTheLevelWithTheMissionsItsRouteTargets) {
         const std::string subtype = game::MissionSubTypeName(mission.SubType);
         EXPECT_TRUE(doneSubtypes.count(subtype)) << scene << ": no completed mission of subtype " << subtype;
     }
+    // A boss fight: the boss body's hit points count down hit by hit to the one that kills it.
+    const bool bossLevel = std::any_of(story->Missions.begin(), story->Missions.end(), [](const auto& m) {
+        return m.SubType == game::MissionSubType::Defeat_Boss;
+    });
+    if (bossLevel) {
+        const std::vector<json> hits = Events(trace, "enemy_hit");
+        ASSERT_FALSE(hits.empty()) << scene << ": the boss body took no hit";
+        const std::string body = hits.back()["object"].get<std::string>();
+        std::vector<int> hitpoints;
+        for (const json& h : hits)
+            if (h["object"] == body) hitpoints.push_back(h["hitpoint"].get<int>());
+        EXPECT_EQ(hitpoints.back(), -1) << scene << ": the last hit on " << body << " kills it";
+        EXPECT_TRUE(std::is_sorted(hitpoints.rbegin(), hitpoints.rend()) &&
+                    std::adjacent_find(hitpoints.begin(), hitpoints.end()) == hitpoints.end())
+            << scene << ": the hit points of " << body << " don't count down";
+    }
     const size_t revives = Events(trace, "revive").size();
     EXPECT_LE(revives, route.value("m_allowedRevives", 0u));
     EXPECT_EQ(Events(trace, "death").size(), revives) << "every death is revived, as the route allows";
