@@ -152,8 +152,8 @@ def boss001():
     for o in objs:
         if o["name"] == "Intro":
             views = {c["name"]: c for c in o["children"]}
-            views["Overview"]["children"][0].update(position=[-2, 15, 2], rotation=[55, 0, 0])
-            views["GoalView"]["children"][0].update(position=[3, 4, 8], rotation=[10, 330, 0])
+            views["Overview"]["children"][0].update(position=[-2.5, 15, 2], rotation=[58, 0, 0])
+            views["GoalView"]["children"][0].update(position=[3, 4.5, 8], rotation=[3, 340, 0])
     objs.append(counter())
     objs.append(instance("Boss_HammerRig", "HammerBoss", RIG_AT))
     bottles = [("Wine1", (1.2, 0, 2.5)), ("Wine2", (2.2, 0, 3.8)), ("Wine3", (1.2, 0, 5.1)), ("Wine4", (2.2, 0, 6.4))]
