@@ -1,10 +1,13 @@
 // Loading a generated 2,000-object scene through the content library (read, parse, check, build into a runtime)
-// against a plain JSON parse of the same text.
+// against a plain JSON parse of the same text; and the same for the largest boss level of the shipped content.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
+#include <vector>
 #include <memory>
 #include <string>
 
@@ -14,6 +17,9 @@
 #include "engine/content/TypeRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/RuntimeSetup.h"
+#include "game/core/GameManager.h"
+#include "game/progress/LevelDefinitions.h"
 
 namespace {
 
@@ -128,5 +134,137 @@ void BM_LoadSceneCold(benchmark::State& state) { LoadScene(state, true); }
 void BM_LoadSceneCachedFile(benchmark::State& state) { LoadScene(state, false); }
 BENCHMARK(BM_LoadSceneCold)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadSceneCachedFile)->Unit(benchmark::kMillisecond);
+
+// Every template an instance in `value` names, and the templates those name in turn, with their files' text.
+void CollectTemplates(const nlohmann::json& value, std::map<std::string, std::string>& texts) {
+    if (value.is_object()) {
+        if (auto it = value.find("template"); it != value.end() && it->is_string() && !texts.count(*it)) {
+            const std::string name = *it;
+            std::ifstream in(std::filesystem::path(QUILL_SOURCE_CONTENT_DIR) / "templates" / (name + ".json"),
+                             std::ios::binary);
+            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            texts[name] = text;
+            if (nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false); !parsed.is_discarded())
+                CollectTemplates(parsed, texts);
+        }
+        for (const auto& [key, child] : value.items()) CollectTemplates(child, texts);
+    } else if (value.is_array()) {
+        for (const auto& child : value) CollectTemplates(child, texts);
+    }
+}
+
+// The largest Boss*.json of the shipped scenes by file size, found when the benchmark runs, its text, and the
+// text of every template file its load expands.
+struct BossScene {
+    std::string name;
+    std::string text;
+    std::vector<std::string> templateTexts;
+    size_t templateBytes = 0;
+    BossScene() {
+        quill::Log::SetEcho(false);
+        std::error_code ec;
+        std::uintmax_t largest = 0;
+        std::filesystem::path path;
+        for (const auto& entry :
+             std::filesystem::directory_iterator(std::filesystem::path(QUILL_SOURCE_CONTENT_DIR) / "scenes", ec)) {
+            const std::string stem = entry.path().stem().string();
+            if (entry.path().extension() != ".json" || stem.rfind("Boss", 0) != 0) continue;
+            if (const std::uintmax_t size = entry.file_size(ec); !ec && size > largest) {
+                largest = size;
+                path = entry.path();
+            }
+        }
+        if (path.empty()) return;
+        name = path.stem().string();
+        std::ifstream in(path, std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        std::map<std::string, std::string> templates;
+        if (nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false); !parsed.is_discarded())
+            CollectTemplates(parsed, templates);
+        for (auto& [templateName, templateText] : templates) {
+            templateBytes += templateText.size();
+            templateTexts.push_back(std::move(templateText));
+        }
+    }
+};
+
+BossScene& Boss() {
+    static BossScene scene;
+    return scene;
+}
+
+void BM_BossSceneJsonParseOnly(benchmark::State& state) {
+    const BossScene& boss = Boss();
+    if (boss.name.empty()) {
+        state.SkipWithError("no Boss*.json scene in the content");
+        return;
+    }
+    for (auto _ : state) {
+        nlohmann::json j = nlohmann::json::parse(boss.text);
+        benchmark::DoNotOptimize(j);
+    }
+    state.SetLabel(boss.name);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * boss.text.size()));
+}
+BENCHMARK(BM_BossSceneJsonParseOnly)->Unit(benchmark::kMillisecond);
+
+// The scene's text and every template file its load expands, parsed: all the text a load reads.
+void BM_BossSceneJsonParseWithTemplates(benchmark::State& state) {
+    const BossScene& boss = Boss();
+    if (boss.name.empty()) {
+        state.SkipWithError("no Boss*.json scene in the content");
+        return;
+    }
+    for (auto _ : state) {
+        nlohmann::json j = nlohmann::json::parse(boss.text);
+        benchmark::DoNotOptimize(j);
+        for (const std::string& text : boss.templateTexts) {
+            nlohmann::json t = nlohmann::json::parse(text);
+            benchmark::DoNotOptimize(t);
+        }
+    }
+    state.SetLabel(boss.name);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * (boss.text.size() + boss.templateBytes)));
+    state.counters["templates"] = static_cast<double>(boss.templateTexts.size());
+}
+BENCHMARK(BM_BossSceneJsonParseWithTemplates)->Unit(benchmark::kMillisecond);
+
+// The boss level's load as the game does it (its templates applied, checked, built, creation callbacks run) into
+// a fresh headless runtime; `cold` forgets the parsed scene and template files before each load.
+void LoadBossScene(benchmark::State& state, bool cold) {
+    const BossScene& boss = Boss();
+    if (boss.name.empty()) {
+        state.SkipWithError("no Boss*.json scene in the content");
+        return;
+    }
+    quill::RuntimeSetup setup;
+    setup.headless = true;
+    setup.prefsInMemory = true;
+    setup.dpi = 96.0f;
+    setup.contentFolder = QUILL_SOURCE_CONTENT_DIR;
+    quill::ContentLibrary library(QUILL_SOURCE_CONTENT_DIR);
+    game::GameManager::CurrentLevel = game::LevelDefinitions::LevelDefinitionsDict().Find(boss.name);
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (cold) library.ClearCache();
+        auto runtime = std::make_unique<quill::Runtime>(setup);
+        runtime->SetSceneSource(&library);
+        state.ResumeTiming();
+        if (!runtime->LoadSceneNow(boss.name)) {
+            state.SkipWithError("the boss scene didn't load");
+            break;
+        }
+        state.PauseTiming();
+        runtime.reset();
+        state.ResumeTiming();
+    }
+    game::GameManager::CurrentLevel = nullptr;
+    state.SetLabel(boss.name);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * boss.text.size()));
+}
+void BM_BossSceneLoadCold(benchmark::State& state) { LoadBossScene(state, true); }
+void BM_BossSceneLoadCachedFiles(benchmark::State& state) { LoadBossScene(state, false); }
+BENCHMARK(BM_BossSceneLoadCold)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BossSceneLoadCachedFiles)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "engine/input/InputState.h"
 #include "game/core/GameManager.h"
 #include "game/enemies/ConcreteMixerBoss.h"
+#include "game/enemies/PuzzleBoss001Manager.h"
 #include "game/progress/LevelDefinitions.h"
 
 namespace {
@@ -35,6 +36,13 @@ int CountObjects(const quill::GameObject& object) {
 void StartMixers(quill::Runtime& runtime) {
     for (game::ConcreteMixerBoss* mixer : runtime.FindAll<game::ConcreteMixerBoss>()) mixer->Activate();
     for (int i = 0; i < static_cast<int>(5.5 / kDt); ++i) runtime.Step(kDt);
+}
+
+// The hammer boss let out, as its start zone would, and a few seconds into its chase: the timed frames then
+// include the boss on its agent and the rope drawn each frame.
+void StartHammerChase(quill::Runtime& runtime) {
+    for (game::PuzzleBoss001Manager* boss : runtime.FindAll<game::PuzzleBoss001Manager>()) boss->StartChase();
+    for (int i = 0; i < static_cast<int>(3.0 / kDt); ++i) runtime.Step(kDt);
 }
 
 void BM_IngameFrame(benchmark::State& state, const char* scene, void (*prepare)(quill::Runtime&) = nullptr) {
@@ -106,6 +114,9 @@ const bool kRegistered = [] {
         benchmark::RegisterBenchmark(("BM_IngameFrame/" + scene).c_str(),
                                      [scene](benchmark::State& state) { BM_IngameFrame(state, scene.c_str()); })
             ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("BM_IngameFrame/Boss001_Chasing",
+                                 [](benchmark::State& state) { BM_IngameFrame(state, "Boss001", &StartHammerChase); })
+        ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("BM_IngameFrame/Ep007Level005_MixerSpraying",
                                  [](benchmark::State& state) { BM_IngameFrame(state, "Ep007Level005", &StartMixers); })
         ->Unit(benchmark::kMicrosecond);
