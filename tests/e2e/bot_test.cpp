@@ -106,11 +106,12 @@ void ExpectWonRace(const std::vector<json>& trace, const json& completed, const 
     EXPECT_FLOAT_EQ(saved.BestTime, results[0]["time"].get<float>()) << level.Scene;
 }
 
-// The story level after `scene` in the catalogue, unlocked in the store at `prefs`?
+// The story level after `scene` in the catalogue, unlocked in the store at `prefs` (true for the last one)?
 bool NextLevelUnlocked(const std::string& prefs, const std::string& scene) {
     const std::vector<game::LevelDefinition>& story = game::LevelDefinitions::StoryLevelDefinitions();
     auto it = std::find_if(story.begin(), story.end(), [&](const auto& l) { return l.Scene == scene; });
-    if (it == story.end() || it + 1 == story.end()) return false;
+    if (it == story.end()) return false;
+    if (it + 1 == story.end()) return true;  // the last story level: nothing comes after it to unlock
     quill::Log::SetEcho(false);
     quill::Preferences::SetCurrent(quill::Preferences::Open(prefs));
     const bool unlocked = !game::SaveData::GetLevelSaveData(*(it + 1)).Locked;
