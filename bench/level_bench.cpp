@@ -17,6 +17,8 @@
 #include "engine/input/InputState.h"
 #include "game/core/GameManager.h"
 #include "game/enemies/ConcreteMixerBoss.h"
+#include "game/enemies/EnemyFollower.h"
+#include "game/enemies/PuzzleBoss002Manager.h"
 #include "game/progress/LevelDefinitions.h"
 
 namespace {
@@ -35,6 +37,18 @@ int CountObjects(const quill::GameObject& object) {
 void StartMixers(quill::Runtime& runtime) {
     for (game::ConcreteMixerBoss* mixer : runtime.FindAll<game::ConcreteMixerBoss>()) mixer->Activate();
     for (int i = 0; i < static_cast<int>(5.5 / kDt); ++i) runtime.Step(kDt);
+}
+
+// The trap boss's fight under way: the trap armed and the boss on its way to the bait, as a delivery sets it.
+void ArmTraps(quill::Runtime& runtime) {
+    for (game::PuzzleBoss002Manager* trap : runtime.FindAll<game::PuzzleBoss002Manager>()) {
+        const quill::Transform* bait = trap->GetTransform().Find("Trap/Bait");
+        game::EnemyFollower* boss = trap->m_bossAI.Get();
+        if (!bait || !boss) continue;
+        trap->SetTrapActive(true);
+        boss->SetTargetExternally(&bait->GetGameObject());
+    }
+    for (int i = 0; i < static_cast<int>(1.0 / kDt); ++i) runtime.Step(kDt);
 }
 
 void BM_IngameFrame(benchmark::State& state, const char* scene, void (*prepare)(quill::Runtime&) = nullptr) {
@@ -108,6 +122,9 @@ const bool kRegistered = [] {
             ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("BM_IngameFrame/Ep007Level005_MixerSpraying",
                                  [](benchmark::State& state) { BM_IngameFrame(state, "Ep007Level005", &StartMixers); })
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("BM_IngameFrame/Boss002_TrapArmed",
+                                 [](benchmark::State& state) { BM_IngameFrame(state, "Boss002", &ArmTraps); })
         ->Unit(benchmark::kMicrosecond);
     return true;
 }();
