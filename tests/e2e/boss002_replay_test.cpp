@@ -34,6 +34,10 @@ TEST(TrapBossReplay, TheBossKillsOnceAndAfterTheReviveTheTrapWins) {
     EXPECT_LT(defeat, end);
     EXPECT_EQ(Events(trace, "death").size(), 1u);
     EXPECT_EQ(Events(trace, "revive").size(), 1u);
+    std::vector<int> paid;
+    for (size_t i = death; i < revive; ++i)
+        if (trace[i].value("event", "") == "currency") paid.push_back(trace[i]["delta"].get<int>());
+    EXPECT_EQ(paid, std::vector<int>{-10}) << "the revive cost ten sugar cubes";
     EXPECT_EQ(Events(trace, "level_completed").size(), 1u);
     EXPECT_EQ(trace[end]["stars"], 3);
     std::vector<int> hits;
