@@ -58,7 +58,8 @@ std::vector<level_setup::Problem> PuzzleBoss002Manager::Problems() const {
     std::vector<level_setup::Problem> out;
     auto need = [&](bool present, const char* field, const char* what) {
         if (!present)
-            out.push_back({std::string("PuzzleBoss002Manager.") + field, std::string("PuzzleBoss002Manager needs ") + what});
+            out.push_back(
+                {std::string("PuzzleBoss002Manager.") + field, std::string("PuzzleBoss002Manager needs ") + what});
     };
     need(m_bossAI.Get(), "m_bossAI", "the boss body's EnemyFollower");
     need(m_origin.Get(), "m_origin", "the node the boss is walked home to");
@@ -79,15 +80,17 @@ std::vector<level_setup::Problem> PuzzleBoss002Manager::Problems() const {
         const HitpointData* hp = boss->m_hitpointData.Get();
         const size_t hits = hp && hp->MaxHitpoints() > 0 ? static_cast<size_t>(hp->MaxHitpoints()) : 1u;
         if (m_cheeseObjects.size() < hits)
-            out.push_back({"PuzzleBoss002Manager.m_cheeseObjects", "PuzzleBoss002Manager has " + std::to_string(m_cheeseObjects.size()) +
-                                                  " bait for a boss of " + std::to_string(hits) + " hit points"});
+            out.push_back({"PuzzleBoss002Manager.m_cheeseObjects",
+                           "PuzzleBoss002Manager has " + std::to_string(m_cheeseObjects.size()) +
+                               " bait for a boss of " + std::to_string(hits) + " hit points"});
     }
     return out;
 }
 
 void PuzzleBoss002Manager::OnFirstFrame() {
     if (const std::vector<level_setup::Problem> problems = Problems(); !problems.empty()) {
-        std::string text = GetGameObject().Path() + ": the trap boss is incomplete, its steps that need them are skipped:";
+        std::string text =
+            GetGameObject().Path() + ": the trap boss is incomplete, its steps that need them are skipped:";
         for (const level_setup::Problem& p : problems) text += " " + p.field + " (" + p.message + ");";
         quill::Log::Error(text);
     }
@@ -124,7 +127,8 @@ void PuzzleBoss002Manager::BossGetHit() {
     if (m_finished) return;
     EnemyFollower* boss = m_bossAI.Get();
     if (!boss) {
-        quill::Log::Error(GetGameObject().Path() + ": BossGetHit: there is no boss (m_bossAI)");
+        // Reported on the first frame; the trap is still cleared, so the bait is not locked for good.
+        m_trapIsActive = false;
         return;
     }
     boss->GetHit();

@@ -94,7 +94,8 @@ protected:
         auto* goalAnimation = hanging->AddComponent<quill::Animation>();
         goalAnimation->AddClip(quill::ClipRef("Level_GoalLower"));
         auto* variator = hanging->AddComponent<VariateAnimationSpeed>();
-        auto* sequence = quill::GameObject::Create("EndSequence", &rig->GetTransform())->AddComponent<CameraEventSequence>();
+        auto* sequence =
+            quill::GameObject::Create("EndSequence", &rig->GetTransform())->AddComponent<CameraEventSequence>();
 
         m->m_bossAI = follower;
         m->m_origin = origin;
@@ -168,7 +169,9 @@ TEST_F(TrapBossTest, AHitBossIsWalkedHomeTheShortWayWithItsDeadlyColliderOff) {
     const struct {
         const char* name;
         quill::Quat start;
-    } cases[] = {{"179", turned}, {"179 negated", -turned}, {"-179", quill::FromEuler(quill::Vec3(0.0f, -179.0f, 0.0f))}};
+    } cases[] = {{"179", turned},
+                 {"179 negated", -turned},
+                 {"-179", quill::FromEuler(quill::Vec3(0.0f, -179.0f, 0.0f))}};
     for (const auto& c : cases) {
         const quill::Vec3 from = kHome + quill::Vec3(4.0f, 0.0f, -3.0f);
         BossBody().SetPosition(from);
