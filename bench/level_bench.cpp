@@ -17,7 +17,9 @@
 #include "engine/input/InputState.h"
 #include "game/core/GameManager.h"
 #include "game/enemies/ConcreteMixerBoss.h"
+#include "game/enemies/EnemyFollower.h"
 #include "game/enemies/PuzzleBoss001Manager.h"
+#include "game/enemies/PuzzleBoss002Manager.h"
 #include "game/progress/LevelDefinitions.h"
 
 namespace {
@@ -43,6 +45,18 @@ void StartMixers(quill::Runtime& runtime) {
 void StartHammerChase(quill::Runtime& runtime) {
     for (game::PuzzleBoss001Manager* boss : runtime.FindAll<game::PuzzleBoss001Manager>()) boss->StartChase();
     for (int i = 0; i < static_cast<int>(3.0 / kDt); ++i) runtime.Step(kDt);
+}
+
+// The trap boss's fight under way: the trap armed and the boss on its way to the bait, as a delivery sets it.
+void ArmTraps(quill::Runtime& runtime) {
+    for (game::PuzzleBoss002Manager* trap : runtime.FindAll<game::PuzzleBoss002Manager>()) {
+        const quill::Transform* bait = trap->GetTransform().Find("Trap/Bait");
+        game::EnemyFollower* boss = trap->m_bossAI.Get();
+        if (!bait || !boss) continue;
+        trap->SetTrapActive(true);
+        boss->SetTargetExternally(&bait->GetGameObject());
+    }
+    for (int i = 0; i < static_cast<int>(1.0 / kDt); ++i) runtime.Step(kDt);
 }
 
 void BM_IngameFrame(benchmark::State& state, const char* scene, void (*prepare)(quill::Runtime&) = nullptr) {
@@ -119,6 +133,9 @@ const bool kRegistered = [] {
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("BM_IngameFrame/Ep007Level005_MixerSpraying",
                                  [](benchmark::State& state) { BM_IngameFrame(state, "Ep007Level005", &StartMixers); })
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("BM_IngameFrame/Boss002_TrapArmed",
+                                 [](benchmark::State& state) { BM_IngameFrame(state, "Boss002", &ArmTraps); })
         ->Unit(benchmark::kMicrosecond);
     return true;
 }();

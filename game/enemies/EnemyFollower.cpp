@@ -153,7 +153,10 @@ void EnemyFollower::OnUpdate() {
     if (target) {
         const quill::Vec3 to = target->GetTransform().Position();
         const float distance = glm::distance(to, self);
-        if (m_useDistanceChasing) m_destination = distance <= m_chaseDistance ? to : m_origPosition;
+        // An external target is chased whatever its distance: deciding here, before this frame's path update
+        // reads the destination, keeps that update from sending the enemy home instead.
+        if (m_useDistanceChasing && !m_externalTargetRoutine.IsRunning())
+            m_destination = distance <= m_chaseDistance ? to : m_origPosition;
         else m_destination = to;
         if (m_useSpeedUp && agent)
             agent->speed = distance > m_speedUpDistance ? m_origSpeed * m_speedMultiplier : m_origSpeed;

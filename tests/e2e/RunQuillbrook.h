@@ -41,6 +41,15 @@ inline std::vector<nlohmann::json> Events(const std::vector<nlohmann::json>& tra
     return out;
 }
 
+// The index of the first event of `kind` (with `subtype`, when given); the trace's size when there is none.
+inline size_t FirstEventIndex(const std::vector<nlohmann::json>& trace, const std::string& kind,
+                              const std::string& subtype = "") {
+    for (size_t i = 0; i < trace.size(); ++i)
+        if (trace[i].value("event", "") == kind && (subtype.empty() || trace[i].value("subtype", "") == subtype))
+            return i;
+    return trace.size();
+}
+
 struct RunResult {
     int exitCode = -1;
     std::string out;

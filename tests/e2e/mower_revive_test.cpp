@@ -16,13 +16,6 @@ using nlohmann::json;
 
 const fs::path kReplays = fs::path(__FILE__).parent_path();
 
-size_t IndexOf(const std::vector<json>& trace, const std::string& kind, const std::string& subtype = "") {
-    for (size_t i = 0; i < trace.size(); ++i)
-        if (trace[i].value("event", "") == kind && (subtype.empty() || trace[i].value("subtype", "") == subtype))
-            return i;
-    return trace.size();
-}
-
 TEST(MowerReviveReplay, ADeathAfterTheMowerCrashedIsRevivedAndTheLevelFinished) {
     TempDir dir;
     RunResult r = RunQuillbrook({"--headless", "--level", "Ep003Level003", "--prefs", dir / "prefs.db", "--input",
@@ -31,10 +24,10 @@ TEST(MowerReviveReplay, ADeathAfterTheMowerCrashedIsRevivedAndTheLevelFinished) 
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const std::vector<json> trace = ReadTrace(dir.Path() / "trace.jsonl");
 
-    const size_t crash = IndexOf(trace, "mission", "Defeat_LawnMover");
-    const size_t death = IndexOf(trace, "death");
-    const size_t revive = IndexOf(trace, "revive");
-    const size_t end = IndexOf(trace, "level_completed");
+    const size_t crash = FirstEventIndex(trace, "mission", "Defeat_LawnMover");
+    const size_t death = FirstEventIndex(trace, "death");
+    const size_t revive = FirstEventIndex(trace, "revive");
+    const size_t end = FirstEventIndex(trace, "level_completed");
     ASSERT_LT(crash, trace.size()) << "the mower crashed";
     ASSERT_LT(end, trace.size()) << "the level was finished";
     EXPECT_LT(crash, death);

@@ -102,6 +102,24 @@ TEST_F(EnemyFollowerTest, ChasesUpToTheChaseDistanceAndSpeedsUpOnlyBeyondItsDist
     }
 }
 
+TEST_F(EnemyFollowerTest, AnExternalTargetBeyondTheChaseDistanceIsWalkedToUntilReset) {
+    m_floorSize = quill::Vec3(80.0f, 1.0f, 80.0f);  // the agents' mesh is the walkable ground
+    Load();
+    StartPlay();
+    Enemy().m_chaseDistance = 5.0f;
+    quill::GameObject* lure = quill::GameObject::Create("Lure");
+    lure->GetTransform().SetPosition(EnemyPosition() + quill::Vec3(0.0f, 0.0f, 12.0f));
+    Enemy().SetTargetExternally(lure);
+    Seconds(1.0);
+    ASSERT_TRUE(GetAgent()->Destination().has_value());
+    EXPECT_NEAR(glm::distance(*GetAgent()->Destination(), lure->GetTransform().Position()), 0.0f, 0.2f);
+    EXPECT_GT(glm::length(GetAgent()->Velocity()), 0.1f) << "on its way";
+    // Reset: the lure, now the one measured, is beyond the chase distance, so the enemy goes home.
+    Enemy().ResetTargetToOrigin();
+    Seconds(1.0);
+    EXPECT_NEAR(glm::distance(*GetAgent()->Destination(), Enemy().Home()), 0.0f, 0.2f);
+}
+
 TEST_F(EnemyFollowerTest, ThreeRecordsAreShownInTurnAndTheThirdHitKillsOnce) {
     m_records = 3;
     Load();
