@@ -135,8 +135,8 @@ def ball():
     return {
         "name": "Boss_RoamingBall",
         "components": [
-            # With the hand 1.2 above the walker's feet, this mass makes the manager's throw land on the walker at
-            # any distance (the flight always lasts mass / 0.94 s).
+            # With the hand 1.2 above the walker's feet, this mass makes the manager's throw come down where the
+            # walker stood, at any distance (the flight always lasts mass / 0.94 s).
             {"type": "Rigidbody", "mass": 0.79},
             {"type": "SphereCollider", "radius": 0.22},
             {"type": "Projectile", "m_shootOnStart": False, "m_angularVelocity": 4, "m_destroyAfterSeconds": 5,

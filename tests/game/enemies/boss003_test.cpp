@@ -15,6 +15,7 @@
 #include "engine/content/AssetRef.h"
 #include "engine/content/ContentLibrary.h"
 #include "engine/navigation/NavMeshAgent.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/navigation/NavMeshSurface.h"
 #include "engine/physics/SphereCollider.h"
 #include "game/character/WalkerFixture.h"
@@ -201,6 +202,34 @@ TEST_F(Boss003Test, TheThrowIsProportionalToTheDistanceWithTheVerticalPartRevers
     const quill::Vec3 d = Position() - node->GetTransform().Position();
     const quill::Vec3 expected = PuzzleBoss003Manager::ProjectileForce(d);
     EXPECT_NEAR(glm::distance(Boss003().CalculateProjectileForce(), expected), 0.0f, 1e-5f);
+}
+
+// The level's ball, thrown from a hand 1.2 above the walker's feet, comes down on a walker in the open across
+// the arena's distances, and a wall 2 high between the two stops it.
+TEST_F(Boss003Test, TheThrownBallReachesAWalkerInTheOpenButNotBehindAWall) {
+    struct Case {
+        float distance;
+        bool wall, killed;
+    } cases[] = {{3.0f, false, true}, {6.0f, false, true}, {9.0f, false, true}, {6.0f, true, false},
+                 {11.0f, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.distance << (c.wall ? " behind a wall" : " in the open"));
+        Load();
+        Player()->GetGameObject().SetTag("Player");
+        StartPlay();
+        if (c.wall) {
+            quill::GameObject* wall = quill::GameObject::Create("Wall");
+            wall->GetTransform().SetPosition({0.0f, 1.0f, -c.distance * 0.4f});
+            wall->AddComponent<quill::BoxCollider>()->m_size = quill::Vec3(4.0f, 2.0f, 0.6f);
+        }
+        ProjectileSpawner& spawner = *Boss003().m_projectileSpawner.Get();
+        spawner.m_projectilePrefab = quill::TemplateRef("Boss_RoamingBall");
+        const quill::Vec3 feet = Position();
+        spawner.m_projectileSpawnNode.Get()->GetTransform().SetPosition(feet + quill::Vec3(0.0f, 1.2f, -c.distance));
+        spawner.ShootWithForce(Boss003().CalculateProjectileForce());
+        Seconds(2.0);
+        EXPECT_EQ(Manager()->GameState != GameState::Ingame, c.killed);
+    }
 }
 
 TEST_F(Boss003Test, AStationOutsideTheListIsLoggedAndChangesNothing) {
