@@ -59,6 +59,11 @@ void ArmTraps(quill::Runtime& runtime) {
     for (int i = 0; i < static_cast<int>(1.0 / kDt); ++i) runtime.Step(kDt);
 }
 
+// The gym boss under way: woken by its introduction, it is walking to its first station in the timed frames.
+void RoamingBossWalking(quill::Runtime& runtime) {
+    for (int i = 0; i < static_cast<int>(4.0 / kDt); ++i) runtime.Step(kDt);
+}
+
 void BM_IngameFrame(benchmark::State& state, const char* scene, void (*prepare)(quill::Runtime&) = nullptr) {
     quill::Log::SetEcho(false);
     quill::RuntimeSetup setup;
@@ -136,6 +141,9 @@ const bool kRegistered = [] {
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("BM_IngameFrame/Boss002_TrapArmed",
                                  [](benchmark::State& state) { BM_IngameFrame(state, "Boss002", &ArmTraps); })
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("BM_IngameFrame/Boss003_Roaming",
+                                 [](benchmark::State& state) { BM_IngameFrame(state, "Boss003", &RoamingBossWalking); })
         ->Unit(benchmark::kMicrosecond);
     return true;
 }();
