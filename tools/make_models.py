@@ -422,12 +422,22 @@ def soda_can():
             part("Lid", [((0, 0.81, 0), None, (0.42, 0.02, 0.42))], (lid, alu), (flat(tab), alu), (hole, dark))]
 
 
+def glass_shards():
+    """The pieces a broken bottle or cup leaves: each shard's renderer colours it; drawn in the unit box its
+    collider fills (the shard objects carry their sizes as scale)."""
+    glass = Mat("Shard", "#FFFFFF", roughness=0.15)
+    outlines = [[(-0.5, -0.5), (0.5, -0.3), (0.1, 0.5)], [(-0.4, -0.5), (0.5, -0.5), (0.3, 0.5), (-0.5, 0.2)],
+                [(-0.5, -0.4), (0.5, -0.5), (0.4, 0.1), (-0.1, 0.5)], [(-0.3, -0.5), (0.5, 0.0), (-0.5, 0.5)]]
+    return [("Shard%d" % k, [(flat(extrude(o, 1.0, puff=0.2)), glass)]) for k, o in enumerate(outlines)]
+
+
 # --- level pieces -------------------------------------------------------------------------------------------------
 
+# Level pieces are drawn in light neutral tones: the level's renderer colour (each scene picks its own) tints them.
 def counter_tile():
     top = Mat("Tiles", "#FFFFFF", texture="counter_tiles", roughness=0.3)
-    cabinet = Mat("Cabinet", "#E8DCC4", roughness=0.6)
-    trim = Mat("Trim", "#C8553D", roughness=0.4)
+    cabinet = Mat("Cabinet", "#DCDCDC", roughness=0.6)
+    trim = Mat("Trim", "#8C8C8C", roughness=0.4, metallic=0.3)
     slab = rounded_box((5.0, 0.16, 5.0), 0.03, 1, uv_scale=1.0).transformed(T(0, -0.08, 0))
     body = rounded_box((4.96, 0.84, 4.96), 0.02, 1).transformed(T(0, -0.58, 0))
     band = []
@@ -440,7 +450,7 @@ def counter_tile():
 
 def plank():
     wood = Mat("Wood", "#FFFFFF", texture="wood_plank", roughness=0.7)
-    nails = Mat("Nails", "#8A8F98", roughness=0.3, metallic=0.7)
+    nails = Mat("Nails", "#B4B4B4", roughness=0.3, metallic=0.7)
     boards = []
     for k, x in enumerate((-0.67, 0.0, 0.67)):
         g = rounded_box((0.64, 0.28, 3.0), 0.04, 1).transformed(T(x, -0.15 - 0.005 * (k % 2), 0))
@@ -452,9 +462,9 @@ def plank():
 
 
 def moving_platform():
-    tray = Mat("Tray", "#5B8DB8", roughness=0.4)
-    inset = Mat("Inset", "#7FAAD0", roughness=0.5)
-    stripe = Mat("Stripe", "#FFD23F", roughness=0.4)
+    tray = Mat("Tray", "#D2D2D2", roughness=0.4)
+    inset = Mat("Inset", "#FFFFFF", roughness=0.5)
+    stripe = Mat("Stripe", "#9A9A9A", roughness=0.4)
     slab = rounded_box((2.5, 0.3, 2.5), 0.06, 2).transformed(T(0, -0.15, 0))
     top = rounded_box((2.1, 0.02, 2.1), 0.01, 1).transformed(T(0, 0.0, 0))
     marks = [rounded_box((0.5, 0.021, 0.12), 0.01, 1).transformed(T(0, 0.0, z) @ R(0, 0, 0))
@@ -464,8 +474,8 @@ def moving_platform():
 
 
 def prop_box():
-    board = Mat("Box", "#7A9E4E", roughness=0.6)
-    lid = Mat("BoxLid", "#5F8339", roughness=0.6)
+    board = Mat("Box", "#FFFFFF", roughness=0.6)
+    lid = Mat("BoxLid", "#C4C4C4", roughness=0.6)
     box = rounded_box((0.96, 0.86, 0.96), 0.04, 2).transformed(T(0, 0.43, 0))
     cap = rounded_box((1.0, 0.16, 1.0), 0.04, 2).transformed(T(0, 0.92, 0))
     return [part("Model", [((0, 0.5, 0), None, None)], (box, board), (cap, lid))]
@@ -613,6 +623,7 @@ MODELS = {
     "MissionStar": mission_star,
     "SugarCube": sugar_cube,
     "SodaCan": soda_can,
+    "GlassShards": glass_shards,
     "CounterTile": counter_tile,
     "Plank": plank,
     "MovingPlatform": moving_platform,

@@ -104,37 +104,39 @@ def jar_label():
 
 
 def wood_plank():
+    # Light grain in greys: the plank's renderer colour gives the wood its tone.
     w, h = 256, 64
     rnd = random.Random(28)
-    img = Image.new("RGB", (w, h), (160, 112, 60))
+    img = Image.new("RGB", (w, h), (255, 255, 255))
     px = img.load()
     phase = [rnd.uniform(0, 6.28) for _ in range(4)]
     for y in range(h):
         for x in range(w):
             g = math.sin(y * 0.55 + 2.0 * math.sin(x * 0.021 + phase[0]) + 0.8 * math.sin(x * 0.07 + phase[1]))
             k = 0.86 + 0.14 * g
-            px[x, y] = (int(160 * k), int(112 * k), int(60 * k))
+            px[x, y] = (int(255 * k), int(250 * k), int(242 * k))
     d = ImageDraw.Draw(img)
     for _ in range(3):  # knots
         cx, cy = rnd.randrange(20, w - 20), rnd.randrange(12, h - 12)
-        for r, c in ((9, (120, 80, 40)), (6, (100, 64, 30)), (3, (84, 52, 24))):
+        for r, c in ((9, (190, 182, 172)), (6, (165, 158, 148)), (3, (140, 134, 126))):
             d.ellipse((cx - r * 1.6, cy - r, cx + r * 1.6, cy + r), outline=c, width=2)
     return img.filter(ImageFilter.SMOOTH)
 
 
 def counter_tiles():
-    # One metre of counter: four tiles with grout lines (repeats; counters use metre texture coordinates).
+    # One metre of counter: four tiles with grout lines (repeats; counters use metre texture coordinates). Near
+    # white: the counter's renderer colour tints it, so the same tiles serve every kitchen, lawn and street.
     w = h = 128
-    img = Image.new("RGB", (w, h), (200, 190, 170))
+    img = Image.new("RGB", (w, h), (196, 196, 196))
     d = ImageDraw.Draw(img)
     rnd = random.Random(11)
     for ty in range(2):
         for tx in range(2):
             shade = rnd.randint(-6, 6)
-            base = (236 + shade, 226 + shade, 204 + shade)
+            base = (249 + shade, 249 + shade, 249 + shade)
             x0, y0 = tx * 64 + 2, ty * 64 + 2
             d.rectangle((x0, y0, x0 + 59, y0 + 59), fill=base)
-            d.rectangle((x0 + 4, y0 + 4, x0 + 20, y0 + 8), fill=(248, 244, 232))
+            d.rectangle((x0 + 4, y0 + 4, x0 + 20, y0 + 8), fill=(255, 255, 255))
     return img
 
 
