@@ -441,12 +441,15 @@ def write_glb(path, nodes, generator="quillbrook tools/make_models.py"):
                     pbr["baseColorTexture"] = {"index": tex_index[mat.texture]}
                 materials.append({"name": mat.name, "pbrMetallicRoughness": pbr})
                 mat_index[mat.name] = len(materials) - 1
-            attrs = {"POSITION": add_accessor(_r(geo.P), "VEC3", 34962, True),
-                     "NORMAL": add_accessor(_r(geo.N), "VEC3", 34962),
+            # Shapes are built in the game's space (x right, y up, z forward: left-handed); glTF is right-handed,
+            # so x is mirrored on the way out and every triangle's order turned to stay counter-clockwise.
+            mirror = np.array([-1.0, 1.0, 1.0])
+            attrs = {"POSITION": add_accessor(_r(geo.P * mirror), "VEC3", 34962, True),
+                     "NORMAL": add_accessor(_r(geo.N * mirror), "VEC3", 34962),
                      "TEXCOORD_0": add_accessor(_r(geo.UV), "VEC2", 34962)}
             if geo.C is not None:
                 attrs["COLOR_0"] = add_accessor(_r(geo.C), "VEC4", 34962)
-            idx = geo.I.reshape(-1)
+            idx = geo.I[:, ::-1].reshape(-1)
             idx = idx.astype(np.uint16) if len(geo.P) < 65536 else idx.astype(np.uint32)
             gl_prims.append({"attributes": attrs, "indices": add_accessor(idx.reshape(-1, 1), "SCALAR", 34963),
                              "material": mat_index[mat.name], "mode": 4})
