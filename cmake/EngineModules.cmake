@@ -20,7 +20,7 @@ set(QUILL_NEEDS_desktop audio navigation)
 # The backing libraries: the modules that may include each one's headers (matched on the name between < and >).
 # No engine header includes them, so nothing above the module sees them. A header matching two libraries
 # belongs to the modules both allow.
-set(QUILL_BACKING_LIBRARIES Bullet RecastDetour SDL2 SDL2_ttf epoxy fontconfig OpenAL SQLite libcurl libpng)
+set(QUILL_BACKING_LIBRARIES Bullet RecastDetour SDL2 SDL2_ttf epoxy fontconfig OpenAL SQLite libcurl libpng tinygltf)
 set(QUILL_BACKING_Bullet_MODULES physics)
 set(QUILL_BACKING_Bullet_HEADERS "^(bt[A-Za-z0-9]*\\.h$|BulletCollision/|BulletDynamics/|BulletSoftBody/|LinearMath/)")
 set(QUILL_BACKING_RecastDetour_MODULES navigation)
@@ -42,6 +42,9 @@ set(QUILL_BACKING_libcurl_MODULES platform)
 set(QUILL_BACKING_libcurl_HEADERS "^curl/")
 set(QUILL_BACKING_libpng_MODULES platform)
 set(QUILL_BACKING_libpng_HEADERS "^(png\\.h$|pngconf\\.h$|libpng[0-9]*/)")
+# glTF models are read by the renderer's loader (header only, its implementation compiled in that one unit).
+set(QUILL_BACKING_tinygltf_MODULES render)
+set(QUILL_BACKING_tinygltf_HEADERS "^tiny_gltf\\.h$")
 
 # Every module a module may include: itself and what it needs, through them too. A module needs only modules
 # listed before it, so the table has no cycle.

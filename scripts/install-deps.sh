@@ -9,9 +9,10 @@ PACKAGES=(
   libglm-dev nlohmann-json3-dev libcli11-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libbullet-dev librecast-dev libopenal-dev
-  libcurl4-openssl-dev libcpp-httplib-dev libpng-dev
+  libcurl4-openssl-dev libcpp-httplib-dev libpng-dev libtinygltf-dev
   libsdl2-dev libsdl2-ttf-dev libepoxy-dev libfontconfig-dev libgl1-mesa-dri fonts-wqy-microhei
   xvfb xauth
+  python3 python3-numpy python3-pil
   "$@"
 )
 

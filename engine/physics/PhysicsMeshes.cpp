@@ -160,6 +160,8 @@ const PhysicsMesh* PhysicsMeshes::Find(std::string_view name) {
     if (s.failed.count(name)) return nullptr;
     if (SafeName(name)) {
         if (auto mesh = LoadContentMesh(name)) return (s.defined[std::string(name)] = std::move(mesh)).get();
+        if (std::optional<PhysicsMesh> model = ModelSource().Call(name).value_or(std::nullopt))
+            return (s.defined[std::string(name)] = std::make_unique<PhysicsMesh>(std::move(*model))).get();
     } else {
         Log::Error("Mesh name \"" + std::string(name) + "\" is not a plain name (no path separators or \"..\")");
     }
@@ -175,6 +177,11 @@ void PhysicsMeshes::Define(std::string name, PhysicsMesh mesh) {
     static std::vector<std::unique_ptr<PhysicsMesh>> retired;
     if (auto it = s.defined.find(name); it != s.defined.end()) retired.push_back(std::move(it->second));
     s.defined[std::move(name)] = std::make_unique<PhysicsMesh>(std::move(mesh));
+}
+
+Hook<std::optional<PhysicsMesh>(std::string_view name)>& PhysicsMeshes::ModelSource() {
+    static Hook<std::optional<PhysicsMesh>(std::string_view name)> hook;
+    return hook;
 }
 
 void PhysicsMeshes::Reset() {

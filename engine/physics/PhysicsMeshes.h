@@ -1,11 +1,13 @@
 // Named triangle meshes for mesh colliders: built-in primitives ("Box", "Plane", "Quad", "Sphere", "Cylinder"),
-// meshes defined in code, and meshes read from the content folder's meshes/<Name>.json.
+// meshes defined in code, meshes read from the content folder's meshes/<Name>.json, and the content's models.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Hook.h"
 #include "engine/core/Math.h"
 
 namespace quill {
@@ -26,6 +28,11 @@ public:
     static void Define(std::string name, PhysicsMesh mesh);
     // Forgets failed look-ups, so a mesh added to the content since is found (meshes found stay).
     static void Reset();
+
+    // The triangles of a content model by name (meshes/<Name>.glb, "<Name>#<Node>" for one node), asked when no
+    // JSON mesh has the name. The renderer answers, so a collider reads the same file as what draws it; unbound
+    // or answering nothing, the name is not found. The answer reports its own failures.
+    static Hook<std::optional<PhysicsMesh>(std::string_view name)>& ModelSource();
 };
 
 }  // namespace quill

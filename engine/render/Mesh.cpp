@@ -145,6 +145,11 @@ Aabb Mesh::Bounds() const {
     return b;
 }
 
+std::vector<SubMesh> Mesh::Parts() const {
+    if (!submeshes.empty()) return submeshes;
+    return {SubMesh{0, static_cast<uint32_t>(indices.size() / 3 * 3), MeshMaterial{}}};
+}
+
 std::shared_ptr<const Mesh> Mesh::Primitive(PrimitiveType type) {
     static const std::array<std::shared_ptr<const Mesh>, 7> kMeshes = {
         nullptr,

@@ -1,5 +1,5 @@
-// Draws a mesh with its material: a primitive generated in code, or a mesh of the content by name.
-// Named meshes are not loaded yet: a renderer naming one draws nothing (and says so once).
+// Draws a mesh with its material: a primitive generated in code, or a model of the content by name (MeshCache:
+// "Bottle" or "Bottle#Cap"). A model that can't be loaded draws a small fallback cube (the reason logged once).
 #pragma once
 
 #include <memory>
@@ -13,7 +13,7 @@ namespace quill {
 class MeshRenderer : public Renderer {
 public:
     PrimitiveType primitive = PrimitiveType::None;
-    // A content mesh by name, used when `primitive` is None.
+    // A content mesh by name, used when `primitive` is None. The material's colour tints the model's own colours.
     std::string meshName;
     bool castShadows = true;
     bool receiveShadows = true;
@@ -27,7 +27,9 @@ public:
 
 private:
     std::shared_ptr<const Mesh> m_mesh;
-    mutable bool m_warned = false;
+    // The named mesh as last looked up, and the name it was looked up by.
+    mutable std::shared_ptr<const Mesh> m_named;
+    mutable std::string m_namedFor;
 };
 
 }  // namespace quill

@@ -6,7 +6,9 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/RuntimeModule.h"
 #include "engine/input/Screen.h"
+#include "engine/physics/PhysicsMeshes.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MeshCache.h"
 #include "engine/render/NullRenderBackend.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
@@ -14,7 +16,16 @@
 
 namespace quill {
 
-RenderSystem::RenderSystem() : m_backend(std::make_unique<NullRenderBackend>()) {}
+RenderSystem::RenderSystem() : m_backend(std::make_unique<NullRenderBackend>()) {
+    m_physicsModels = PhysicsMeshes::ModelSource().Bind([](std::string_view name) -> std::optional<PhysicsMesh> {
+        std::shared_ptr<const Mesh> mesh = MeshCache::Find(name);
+        if (!mesh) return std::nullopt;
+        PhysicsMesh out;
+        out.vertices = mesh->positions;
+        out.indices.assign(mesh->indices.begin(), mesh->indices.end());
+        return out;
+    });
+}
 RenderSystem::~RenderSystem() = default;
 
 RenderSystem* RenderSystem::Of(Runtime& runtime) { return runtime.Service<RenderSystem>(); }

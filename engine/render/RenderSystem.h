@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/Event.h"
 #include "engine/render/RenderBackend.h"
 
 namespace quill {
@@ -43,6 +44,8 @@ public:
 
 private:
     std::unique_ptr<RenderBackend> m_backend;
+    // Mesh colliders that name a content model get its triangles from the mesh cache.
+    Connection m_physicsModels;
     std::vector<Camera*> m_cameras;  // in the order enabled
     std::vector<Renderer*> m_renderers;
 };

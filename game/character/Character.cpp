@@ -2,6 +2,7 @@
 
 #include "engine/content/TypeRegistry.h"
 #include "engine/core/Transform.h"
+#include "engine/render/BlobShadow.h"
 #include "game/character/CharacterAnimController.h"
 
 namespace game {
@@ -22,7 +23,12 @@ void Character::OnCreate() {
 
 void Character::InitializeIngame() {
     for (const auto& ref : m_shadowProjectors)
-        if (quill::GameObject* projector = ref.Get()) projector->GetTransform().SetParent(nullptr, true);
+        if (quill::GameObject* projector = ref.Get()) {
+            projector->GetTransform().SetParent(nullptr, true);
+            // Apart from the model the disc lies flat; it still marks the ground under the model's body.
+            for (quill::BlobShadow* shadow : projector->GetComponentsInChildren<quill::BlobShadow>(true))
+                if (!shadow->follow.Get()) shadow->follow = &GetGameObject();
+        }
     SetShadowProjectorVisibility(true);
 }
 

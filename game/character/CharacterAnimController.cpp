@@ -64,8 +64,12 @@ void CharacterAnimController::Initialize() {
 
     // The shadow discs are not part of the model's look: burning does not blacken them.
     m_renderers.clear();
+    m_startColors.clear();
     for (quill::Renderer* r : GetGameObject().GetComponentsInChildren<quill::Renderer>(true))
-        if (!dynamic_cast<quill::BlobShadow*>(r)) m_renderers.emplace_back(r);
+        if (!dynamic_cast<quill::BlobShadow*>(r)) {
+            m_renderers.emplace_back(r);
+            m_startColors.push_back(r->SharedMaterial().color);
+        }
     m_myCharacter = GetGameObject().GetComponentInParent<Character>(true);
     if (!m_myCharacter.Get())
         if (Character* c = GetGameObject().GetComponentInChildren<Character>(true)) m_myCharacter = c;
@@ -123,6 +127,11 @@ void CharacterAnimController::SetAllChildMaterialsColor(quill::Color c) {
         if (quill::Renderer* r = ref.Get()) r->MaterialInstance().color = c;
 }
 
+void CharacterAnimController::RestoreStartColors() {
+    for (size_t i = 0; i < m_renderers.size(); ++i)
+        if (quill::Renderer* r = m_renderers[i].Get()) r->MaterialInstance().color = m_startColors[i];
+}
+
 void CharacterAnimController::ResetCharacterRoll() {
     quill::Transform* t = &GetGameObject().GetTransform();
     if (PlayerCharacter* walker = GetGameObject().GetComponentInParent<PlayerCharacter>(true))
@@ -178,7 +187,7 @@ void CharacterAnimController::StopEffects() {
 
 void CharacterAnimController::Revive() {
     StopEffects();
-    SetAllChildMaterialsColor(quill::Color::White);
+    RestoreStartColors();
     GetGameObject().GetTransform().SetLocalScale({1.0f, 1.0f, 1.0f});
     SetExtraObjectsVisibility(false);
     SetCharacterVisibility(true);
@@ -192,7 +201,10 @@ void CharacterAnimController::StartScaleDown(float delay, float duration) {
 quill::Routine CharacterAnimController::BurnSequence() {
     co_await quill::Seconds{kBurnDelay};
     for (float t = 0.0f; t < kBurnDuration; t += static_cast<float>(quill::Time::DeltaTime())) {
-        SetAllChildMaterialsColor(Blend(quill::Color::White, quill::Color::Black, t / kBurnDuration));
+        const float k = t / kBurnDuration;
+        for (size_t i = 0; i < m_renderers.size(); ++i)
+            if (quill::Renderer* r = m_renderers[i].Get())
+                r->MaterialInstance().color = Blend(m_startColors[i], quill::Color::Black, k);
         co_await quill::NextFrame{};
     }
     SetAllChildMaterialsColor(quill::Color::Black);

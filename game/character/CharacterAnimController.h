@@ -68,6 +68,8 @@ public:
     void SetExtraObjectsVisibility(bool visible);
     void SetCharacterVisibility(bool visible);
     void SetAllChildMaterialsColor(quill::Color c);
+    // Gives every material of the model back the colour it had when the model was taken at initialisation.
+    void RestoreStartColors();
 
     void PlayDie(DeathCause cause);
     // Once per model: the loose parts fly off and stay off.
@@ -100,6 +102,9 @@ private:
     quill::ClipState* m_hopStill = nullptr;
     quill::ClipState* m_hopWalk = nullptr;
     std::vector<quill::Ref<quill::Renderer>> m_renderers;
+    // Each renderer's material colour at initialisation (same order as m_renderers): what a revive and the start
+    // of a burn go back to, so an untextured model keeps its colours.
+    std::vector<quill::Color> m_startColors;
     quill::Ref<Character> m_myCharacter;
     bool m_hasExploded = false;
     bool m_initialized = false;

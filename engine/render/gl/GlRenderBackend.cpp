@@ -50,6 +50,8 @@ constexpr uint64_t kTextKeepFrames = 120;
 constexpr size_t kMaxTextEntries = 512;
 // The buffer that immediate geometry (particles, lines, shadows, sprites, UI) streams through.
 constexpr size_t kStreamBytes = 4u << 20;
+// Floats per mesh vertex: position, normal, texture coordinate, colour.
+constexpr int kMeshFloats = 12;
 // A shadow disc floats this far above what it lies on, so it never fights with that surface's depth.
 constexpr float kShadowLift = 0.02f;
 
@@ -57,6 +59,7 @@ const char* kLitVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
 uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat3 uNormalMatrix;
@@ -64,9 +67,11 @@ uniform vec4 uTexST;
 out vec3 vNormal;
 out vec3 vWorld;
 out vec2 vUv;
+out vec4 vVertexColor;
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
+    vVertexColor = aColor;
     vNormal = uNormalMatrix * aNormal;
     vUv = aUv * uTexST.xy + uTexST.zw;
     gl_Position = uViewProj * world;
@@ -93,6 +98,7 @@ const char* kLitFragmentBody = R"(
 in vec3 vNormal;
 in vec3 vWorld;
 in vec2 vUv;
+in vec4 vVertexColor;
 uniform sampler2D uTexture;
 uniform vec4 uColor;
 uniform vec3 uSunDirection;  // the way the light travels
@@ -100,7 +106,7 @@ uniform vec3 uSunColor;
 uniform vec3 uAmbient;
 out vec4 fragColor;
 void main() {
-    vec4 base = uColor * texture(uTexture, vUv);
+    vec4 base = uColor * vVertexColor * texture(uTexture, vUv);
     vec3 n = normalize(vNormal);
     // Both faces are lit alike: the content's winding is not relied on.
     float diffuse = abs(dot(n, -uSunDirection));
@@ -207,7 +213,7 @@ struct Texture {
     int height = 0;
 };
 
-Texture Upload(int width, int height, const uint8_t* rgba, bool smooth) {
+Texture Upload(int width, int height, const uint8_t* rgba, bool smooth, bool mipmaps = false) {
     Texture t;
     t.width = width;
     t.height = height;
@@ -215,7 +221,9 @@ Texture Upload(int width, int height, const uint8_t* rgba, bool smooth) {
     glBindTexture(GL_TEXTURE_2D, t.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
+    if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                    mipmaps ? GL_LINEAR_MIPMAP_LINEAR : smooth ? GL_LINEAR : GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
@@ -233,7 +241,6 @@ std::pair<int, int> Placement(Text::Alignment a) {
 struct GlRenderBackend::Impl : UiPainter {
     Program lit;
     Program flat;
-    GLuint meshVao = 0;
     GLuint streamVao = 0;
     GLuint streamVbo = 0;
     size_t streamUsed = 0;  // bytes of the stream buffer written since it was last renewed
@@ -257,12 +264,26 @@ struct GlRenderBackend::Impl : UiPainter {
     int lastDrawCalls = 0;
     std::function<void(UiPainter&)> overlay;
 
+    // A submesh as drawn: its index range, its colour and its texture found once when the mesh is uploaded.
+    struct GpuPart {
+        GLsizei first = 0;
+        GLsizei count = 0;
+        Color color = Color::White;
+        const Texture* texture = nullptr;
+    };
     struct GpuMesh {
         std::weak_ptr<const Mesh> source;
+        GLuint vao = 0;
         GLuint vbo = 0;
         GLuint ibo = 0;
-        GLsizei count = 0;
+        std::vector<GpuPart> parts;
     };
+    // A material's main texture as last resolved, by the material's address (checked against the name).
+    struct MaterialSlot {
+        std::string name;
+        const Texture* texture = nullptr;
+    };
+    std::unordered_map<const Material*, MaterialSlot> materialTextures;
     std::unordered_map<const Mesh*, GpuMesh> meshes;
     std::map<std::string, Texture> textures;  // by file path; id 0: could not be read
     std::map<std::string, std::optional<Sprite>> sprites;
@@ -294,12 +315,12 @@ struct GlRenderBackend::Impl : UiPainter {
         if (depthBuffer) glDeleteRenderbuffers(1, &depthBuffer);
         glDeleteBuffers(1, &streamVbo);
         glDeleteVertexArrays(1, &streamVao);
-        glDeleteVertexArrays(1, &meshVao);
         glDeleteProgram(lit.id);
         glDeleteProgram(flat.id);
     }
 
     static void FreeMesh(GpuMesh& m) {
+        glDeleteVertexArrays(1, &m.vao);
         glDeleteBuffers(1, &m.vbo);
         glDeleteBuffers(1, &m.ibo);
     }
@@ -310,7 +331,6 @@ struct GlRenderBackend::Impl : UiPainter {
         if (!lit.id) return false;
         flat.id = Link(kFlatVertex, header + kFogFunction + kFlatFragmentBody, error);
         if (!flat.id) return false;
-        glGenVertexArrays(1, &meshVao);
         glGenVertexArrays(1, &streamVao);
         glGenBuffers(1, &streamVbo);
         glBindVertexArray(streamVao);
@@ -392,27 +412,48 @@ struct GlRenderBackend::Impl : UiPainter {
         m.source = mesh;
         const size_t n = mesh->positions.size();
         std::vector<float> data;
-        data.reserve(n * 8);
+        data.reserve(n * kMeshFloats);
         for (size_t i = 0; i < n; ++i) {
             Vec3 p = mesh->positions[i];
             Vec3 nn = i < mesh->normals.size() ? mesh->normals[i] : Vec3(0, 1, 0);
             Vec2 uv = i < mesh->uvs.size() ? mesh->uvs[i] : Vec2(0);
-            float v[8] = {p.x, p.y, p.z, nn.x, nn.y, nn.z, uv.x, uv.y};
+            Color c = i < mesh->colors.size() ? mesh->colors[i] : Color::White;
+            float v[kMeshFloats] = {p.x, p.y, p.z, nn.x, nn.y, nn.z, uv.x, uv.y, c.r, c.g, c.b, c.a};
             data.insert(data.end(), std::begin(v), std::end(v));
         }
+        // Triangles naming a vertex that isn't there are left out (a part keeps its own range).
         std::vector<uint32_t> indices;
         indices.reserve(mesh->indices.size());
-        for (uint32_t i : mesh->indices)
-            if (i < n) indices.push_back(i);
-        indices.resize(indices.size() / 3 * 3);
+        for (const SubMesh& part : mesh->Parts()) {
+            GpuPart gp;
+            gp.first = static_cast<GLsizei>(indices.size());
+            const size_t end = std::min<size_t>(mesh->indices.size(), size_t{part.firstIndex} + part.indexCount);
+            for (size_t t = part.firstIndex; t + 2 < end; t += 3) {
+                const uint32_t a = mesh->indices[t], b = mesh->indices[t + 1], c = mesh->indices[t + 2];
+                if (a < n && b < n && c < n) indices.insert(indices.end(), {a, b, c});
+            }
+            gp.count = static_cast<GLsizei>(indices.size()) - gp.first;
+            gp.color = part.material.baseColor;
+            gp.texture = NamedTexture(part.material.texture);
+            if (gp.count > 0) m.parts.push_back(gp);
+        }
+        glGenVertexArrays(1, &m.vao);
         glGenBuffers(1, &m.vbo);
         glGenBuffers(1, &m.ibo);
+        glBindVertexArray(m.vao);
         glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
                      GL_STATIC_DRAW);
-        m.count = static_cast<GLsizei>(indices.size());
+        constexpr GLsizei stride = kMeshFloats * sizeof(float);
+        const int sizes[4] = {3, 3, 2, 4}, offsets[4] = {0, 3, 6, 8};
+        for (GLuint a = 0; a < 4; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<void*>(static_cast<uintptr_t>(offsets[a]) * sizeof(float)));
+        }
+        glBindVertexArray(0);
         // Sweep meshes that are gone while we are at it.
         for (auto i = meshes.begin(); i != meshes.end();) {
             if (i->second.source.expired()) {
@@ -425,7 +466,7 @@ struct GlRenderBackend::Impl : UiPainter {
         return &meshes.emplace(mesh.get(), m).first->second;
     }
 
-    const Texture* TextureFile(const std::filesystem::path& path) {
+    const Texture* TextureFile(const std::filesystem::path& path, bool mipmaps = false) {
         const std::string key = path.string();
         auto it = textures.find(key);
         if (it == textures.end()) {
@@ -435,19 +476,31 @@ struct GlRenderBackend::Impl : UiPainter {
             std::string error;
             std::optional<PixelBuffer> image =
                 bytes.empty() ? std::nullopt : PixelBuffer::DecodePng(bytes, &error);
-            if (image && !image->Empty()) t = Upload(image->Width(), image->Height(), image->Rgba().data(), true);
+            if (image && !image->Empty())
+                t = Upload(image->Width(), image->Height(), image->Rgba().data(), true, mipmaps);
             else Log::Warning("renderer: the picture \"" + key + "\" can't be read" + (error.empty() ? "" : ": " + error));
             it = textures.emplace(key, t).first;
         }
         return it->second.id ? &it->second : nullptr;
     }
 
-    // A material's main texture: "<content>/textures/<name>.png".
-    const Texture* MaterialTexture(const Material& m) {
-        if (m.mainTexture.empty()) return nullptr;
+    // A texture of the content by name: "<content>/textures/<name>.png", with mipmaps.
+    const Texture* NamedTexture(const std::string& name) {
+        if (name.empty()) return nullptr;
         ContentLibrary* content = ContentLibrary::Current();
         if (!content) return nullptr;
-        return TextureFile(content->Folder() / "textures" / (m.mainTexture + ".png"));
+        return TextureFile(content->Folder() / "textures" / (name + ".png"), true);
+    }
+
+    // A material's main texture, looked up again only when the material names another one.
+    const Texture* MaterialTexture(const Material& m) {
+        if (m.mainTexture.empty()) return nullptr;
+        MaterialSlot& slot = materialTextures[&m];
+        if (slot.name != m.mainTexture) {
+            slot.name = m.mainTexture;
+            slot.texture = NamedTexture(m.mainTexture);
+        }
+        return slot.texture;
     }
 
     const Texture* SheetTexture(const std::string& sheet) {
@@ -638,26 +691,25 @@ struct GlRenderBackend::Impl : UiPainter {
         glUniformMatrix4fv(lit.At("uViewProj"), 1, GL_FALSE, &view.viewProj[0][0]);
         glUniformMatrix3fv(lit.At("uNormalMatrix"), 1, GL_FALSE, &normal[0][0]);
         glUniform4f(lit.At("uTexST"), m.textureScale.x, m.textureScale.y, m.textureOffset.x, m.textureOffset.y);
-        glUniform4f(lit.At("uColor"), m.color.r, m.color.g, m.color.b, m.color.a);
         glUniform1i(lit.At("uTexture"), 0);
         glUniform3f(lit.At("uSunDirection"), view.sunDirection.x, view.sunDirection.y, view.sunDirection.z);
         glUniform3f(lit.At("uSunColor"), view.sunColor.x, view.sunColor.y, view.sunColor.z);
         glUniform3f(lit.At("uAmbient"), s.ambientColor.r, s.ambientColor.g, s.ambientColor.b);
         SetFog(lit, &s, view.position);
         glActiveTexture(GL_TEXTURE0);
-        const Texture* tex = MaterialTexture(m);
-        glBindTexture(GL_TEXTURE_2D, tex ? tex->id : white.id);
-        glBindVertexArray(meshVao);
-        glBindBuffer(GL_ARRAY_BUFFER, gpu->vbo);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu->ibo);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 8 * sizeof(float), reinterpret_cast<void*>(0));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 8 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 8 * sizeof(float), reinterpret_cast<void*>(6 * sizeof(float)));
-        glDrawElements(GL_TRIANGLES, gpu->count, GL_UNSIGNED_INT, nullptr);
-        ++drawCalls;
+        // The renderer's own texture, when it has one, stands for every part's; its colour tints them all.
+        const Texture* own = MaterialTexture(m);
+        glBindVertexArray(gpu->vao);
+        for (const GpuPart& part : gpu->parts) {
+            const Color c = Multiply(m.color, part.color);
+            glUniform4f(lit.At("uColor"), c.r, c.g, c.b, c.a);
+            const Texture* tex = own ? own : part.texture;
+            glBindTexture(GL_TEXTURE_2D, tex ? tex->id : white.id);
+            glDrawElements(GL_TRIANGLES, part.count, GL_UNSIGNED_INT,
+                           reinterpret_cast<void*>(static_cast<uintptr_t>(part.first) * sizeof(uint32_t)));
+            ++drawCalls;
+        }
+        glBindVertexArray(0);
     }
 
     void DrawParticles(const ParticleSystemRenderer& r, const CameraView& view, const RenderSettings& s) {
@@ -699,22 +751,17 @@ struct GlRenderBackend::Impl : UiPainter {
     }
 
     void DrawShadow(const BlobShadow& r, const CameraView& view, const RenderSettings& s) {
-        const Vec3 origin = r.GetTransform().Position();
-        const float reach = std::max(0.0f, r.maxDistance);
-        std::optional<RaycastHit> hit = Physics::Raycast(origin, Vec3(0, -1, 0), reach, kAllLayers, false);
-        if (!hit) return;
-        const float fade = reach > 0.0f ? 1.0f - hit->distance / reach : 0.0f;
-        const float alpha = Clamp01(r.opacity) * Clamp01(fade) * r.SharedMaterial().color.a;
-        if (alpha <= 0.0f) return;
-        Vec3 n = glm::length(hit->normal) > 1e-6f ? glm::normalize(hit->normal) : Vec3(0, 1, 0);
+        std::optional<BlobShadow::Placement> at = r.Project();
+        if (!at) return;
+        const Vec3 n = at->normal;
         Vec3 t = glm::cross(n, std::fabs(n.z) < 0.9f ? Vec3(0, 0, 1) : Vec3(1, 0, 0));
         t = glm::normalize(t);
         Vec3 b = glm::cross(t, n);
         const float radius = std::max(0.0f, r.radius);
-        const Vec3 c = hit->point + n * kShadowLift;
+        const Vec3 c = at->point + n * kShadowLift;
         std::vector<Vertex> v;
         Quad(v, c - t * radius - b * radius, c + t * radius - b * radius, c + t * radius + b * radius,
-             c - t * radius + b * radius, {0, 0}, {1, 1}, Color{0, 0, 0, alpha});
+             c - t * radius + b * radius, {0, 0}, {1, 1}, Color{0, 0, 0, at->alpha});
         UseFlat(view.viewProj, &s, view.position);
         DrawVertices(v, &softDisc);
     }

@@ -119,6 +119,33 @@ TEST_F(GlRenderTest, LitBoxInFrontOfTheCameraCoversTheCentreAndTheBackgroundTheR
     EXPECT_TRUE(Near(p.GetPixel(kWidth - 3, kHeight - 3), Color::Red));
 }
 
+TEST_F(GlRenderTest, AModelsPartsDrawWithTheirVertexColoursTimesTheirMaterialsUnderTheRenderersTint) {
+    MakeCamera({0, 0, -5}, {0, 0, 0}, Color::Black);
+    GameObject::Create("Sun")->AddComponent<Light>()->GetTransform().SetRotation(FromEuler({0, 0, 0}));
+    // Two quads facing the camera, side by side: the left one's part is plain white over red vertices, the right
+    // one's part is blue over white vertices.
+    Mesh m;
+    for (float x0 : {-1.5f, 0.5f})
+        for (Vec2 c : {Vec2(0, 0), Vec2(1, 0), Vec2(1, 1), Vec2(0, 1)}) {
+            m.positions.push_back({x0 + c.x, c.y - 0.5f, 0});
+            m.normals.push_back({0, 0, -1});
+            m.uvs.push_back(c);
+            m.colors.push_back(x0 < 0 ? Color{1, 0, 0, 1} : Color::White);
+        }
+    m.indices = {0, 2, 1, 0, 3, 2, 4, 6, 5, 4, 7, 6};
+    m.submeshes = {{0, 6, {Color::White, ""}}, {6, 6, {Color{0, 0, 1, 1}, ""}}};
+    MeshRenderer* r = MakeMesh("Model", PrimitiveType::None, {0, 0, 0}, Color{1, 1, 0.5f, 1});
+    r->SetMesh(std::make_shared<const Mesh>(std::move(m)));
+    PixelBuffer p = Frame();
+    const Color left = p.GetPixel(kWidth / 2 - 22, kHeight / 2), right = p.GetPixel(kWidth / 2 + 22, kHeight / 2);
+    EXPECT_GT(left.r, 0.5f);
+    EXPECT_LT(left.g + left.b, 0.1f) << left.g << " " << left.b;
+    // Blue tinted by half blue.
+    EXPECT_GT(right.b, 0.25f);
+    EXPECT_LT(right.r + right.g, 0.1f) << right.r << " " << right.g;
+    EXPECT_LT(right.b, left.r);
+}
+
 TEST_F(GlRenderTest, CamerasDrawByDepthAndSkipCulledLayers) {
     Camera* back = MakeCamera({0, 0, -5}, {0, 0, 0}, Color::Green);
     back->depth = 0;

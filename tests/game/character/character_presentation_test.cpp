@@ -1,10 +1,11 @@
 // A character model's controllers on the real model templates: the hop restarts at every leg switch but a
 // standing hop keeps playing, initialisation happens once, a clip that fails to load is reported once, the death
-// looks and their undoing on revive.
+// looks and their undoing on revive (each part back to its own colour).
 #include <gtest/gtest.h>
 
 #include "engine/animation/Animation.h"
 #include "engine/content/Resources.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
 #include "game/character/Character.h"
 #include "game/character/CharacterAnimController.h"
@@ -91,23 +92,42 @@ TEST_F(CharacterPresentationTest, AClipThatFailedToLoadIsReportedOnceNotAtEveryR
 }
 
 TEST_F(CharacterPresentationTest, BurnBlackensThenSquashesAndReviveUndoesIt) {
-    CharacterAnimController* c = MakeModel();
-    ASSERT_NE(c, nullptr);
-    quill::Renderer* body = runtime->FindByPath("Character_Default/Body/Hop/Model")->GetComponent<quill::Renderer>();
+    scenes.Add("Display", [] {});
+    ASSERT_TRUE(runtime->LoadSceneNow("Display"));
+    // An untextured model of two coloured parts (and one white): the burn starts from each part's own colour and
+    // the revive gives each its start colour back, not white.
+    const quill::Color yellow{0.95f, 0.76f, 0.3f, 1.0f}, blue{0.23f, 0.43f, 0.66f, 1.0f};
+    quill::GameObject* model = quill::GameObject::Create("Model");
+    model->SetActive(false);
+    std::vector<quill::Renderer*> parts;
+    for (const quill::Color& c : {yellow, blue, quill::Color::White}) {
+        auto* r = quill::GameObject::Create("Part", &model->GetTransform())->AddComponent<quill::MeshRenderer>();
+        r->primitive = quill::PrimitiveType::Box;
+        r->material->color = c;
+        parts.push_back(r);
+    }
+    auto* c = model->AddComponent<CharacterAnimController>();
+    model->SetActive(true);
+    ASSERT_TRUE(c->Initialized());
+
     c->PlayDie(DeathCause::Burnt);
-    Seconds(0.35);
-    const quill::Color mid = body->MaterialInstance().color;
+    Seconds(0.12);
+    EXPECT_NEAR(parts[1]->MaterialInstance().color.r, blue.r, 0.05f);  // the burn starts from blue, not white
+    Seconds(0.23);
+    const quill::Color mid = parts[0]->MaterialInstance().color;
     EXPECT_GT(mid.r, 0.05f);
-    EXPECT_LT(mid.r, 0.95f);
+    EXPECT_LT(mid.r, yellow.r * 0.95f);
     Seconds(0.4);
-    EXPECT_EQ(body->MaterialInstance().color, quill::Color::Black);
+    for (quill::Renderer* r : parts) EXPECT_EQ(r->MaterialInstance().color, quill::Color::Black);
     Seconds(1.2);
     const quill::Vec3 s = c->GetGameObject().GetTransform().LocalScale();
     EXPECT_FLOAT_EQ(s.x, 1.2f);
     EXPECT_FLOAT_EQ(s.y, 0.1f);
 
     c->Revive();
-    EXPECT_EQ(body->MaterialInstance().color, quill::Color::White);
+    EXPECT_EQ(parts[0]->MaterialInstance().color, yellow);
+    EXPECT_EQ(parts[1]->MaterialInstance().color, blue);
+    EXPECT_EQ(parts[2]->MaterialInstance().color, quill::Color::White);
     EXPECT_EQ(c->GetGameObject().GetTransform().LocalScale(), quill::Vec3(1.0f));
 }
 
