@@ -12,6 +12,7 @@ PACKAGES=(
   libcurl4-openssl-dev libcpp-httplib-dev libpng-dev
   libsdl2-dev libsdl2-ttf-dev libepoxy-dev libfontconfig-dev libgl1-mesa-dri fonts-wqy-microhei
   xvfb xauth
+  python3-pil fonts-font-awesome
   "$@"
 )
 
