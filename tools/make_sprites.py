@@ -417,6 +417,14 @@ def sound_off(p):
         p.d.line([(320 + dx, 310 + dy), (440 + dx, 190 + dy)], fill=colour, width=40)
 
 
+def music_off(p):
+    # The note with a cross over it.
+    for colour, (dx, dy) in ((SHADOW, (10, 14)), (WHITE, (0, 0))):
+        glyph(p.d, 0xF001, 330, colour, (236 + dx, 256 + dy))
+        p.d.line([(330 + dx, 300 + dy), (450 + dx, 420 + dy)], fill=colour, width=40)
+        p.d.line([(330 + dx, 420 + dy), (450 + dx, 300 + dy)], fill=colour, width=40)
+
+
 def ui_sugar_cube(p):
     # The currency as a white cube; shades keep its faces apart when tinted.
     top, left, right = cube_faces()
@@ -451,6 +459,7 @@ UI_ICONS = [
     ("Trophy", fa(0xF091)),
     ("Hand", fa(0xF25A)),
     ("Car", fa(0xF1B9)),
+    ("Music_Off", music_off),
 ]
 
 
