@@ -12,7 +12,7 @@ PACKAGES=(
   libcurl4-openssl-dev libcpp-httplib-dev libpng-dev libtinygltf-dev
   libsdl2-dev libsdl2-ttf-dev libepoxy-dev libfontconfig-dev libgl1-mesa-dri fonts-wqy-microhei
   xvfb xauth
-  python3 python3-numpy python3-pil
+  python3 python3-numpy python3-pil fonts-font-awesome
   "$@"
 )
 

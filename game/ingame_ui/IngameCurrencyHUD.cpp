@@ -1,6 +1,7 @@
 #include "game/ingame_ui/IngameCurrencyHUD.h"
 
 #include <string>
+#include <utility>
 
 #include "engine/content/Resources.h"
 #include "engine/content/TypeRegistry.h"
@@ -43,7 +44,20 @@ void IngameCurrencyHUD::OnFirstFrame() {
     quill::SetActive(m_storeTapArea, false);
 }
 
-void IngameCurrencyHUD::OnDisable() { m_amountConnection.Disconnect(); }
+void IngameCurrencyHUD::OnEnable() {
+    m_balanceConnection = ResourceManager::OnSCAmountChanged.Subscribe(this, &IngameCurrencyHUD::OnBalanceChanged);
+}
+
+void IngameCurrencyHUD::OnDisable() {
+    m_amountConnection.Disconnect();
+    m_balanceConnection.Disconnect();
+}
+
+void IngameCurrencyHUD::OnAfterFrame() {
+    if (!m_balanceChanged) return;
+    m_balanceChanged = false;
+    if (*m_flying == 0) SetBalanceText();
+}
 
 void IngameCurrencyHUD::SetBalanceText() {
     if (quill::Text* text = m_scAmountText.Get()) text->SetText(std::to_string(ResourceManager::CurrentSCAmount()));
@@ -51,6 +65,7 @@ void IngameCurrencyHUD::SetBalanceText() {
 
 void IngameCurrencyHUD::Show() {
     m_visible = true;
+    if (*m_flying == 0) SetBalanceText();
     quill::SetActive(m_scContent, true);
     PlayOverlayClip(m_scParentAnimator.Get(), m_scClipAppear);
 }
@@ -85,6 +100,7 @@ void IngameCurrencyHUD::CollectSC() {
 void IngameCurrencyHUD::OnGameOver() {
     m_gameOver = true;
     StopRoutine(m_showRoutine);
+    if (*m_flying == 0) SetBalanceText();
     m_amountConnection = ResourceManager::OnSCAmountChanged.Subscribe(this, &IngameCurrencyHUD::UpdateCurrencyText);
 }
 
@@ -105,6 +121,13 @@ quill::Routine IngameCurrencyHUD::ShowSequence() {
 }
 
 quill::Routine IngameCurrencyHUD::Flight() {
+    // Counted off when the flight ends, however it ends (a routine stopped with its object frees its frame).
+    struct InFlight {
+        std::shared_ptr<int> count;
+        explicit InFlight(std::shared_ptr<int> c) : count(std::move(c)) { ++*count; }
+        ~InFlight() { --*count; }
+    };
+    const InFlight inFlight(m_flying);
     quill::RectTransform* parent = m_parentRect.Get();
     const quill::GameObject* original = m_flyingSCPrefab.Get();
     quill::GameObject* cube = parent && original ? quill::Resources::InstantiateUnder(*original, parent->GetTransform())

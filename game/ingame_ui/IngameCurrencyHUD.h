@@ -1,8 +1,11 @@
 // The level's sugar-cube counter: it pops up when a cube is collected, flies a small cube icon into the
-// counter, counts up and slides away a few seconds later; at the level end it stays, follows every change of
-// the balance and offers the currency store. Expects the counter object with its animations, its text and icon,
+// counter, counts up and slides away a few seconds later; at the level end it stays and offers the currency
+// store. It shows the wallet whenever it appears and follows every change of the balance (a change that a cube
+// still in flight brings is counted when the cube lands). Expects the counter object with its animations, its text and icon,
 // the flying cube's original and the store button and tap area.
 #pragma once
+
+#include <memory>
 
 #include "engine/animation/Animation.h"
 #include "engine/content/AssetRef.h"
@@ -46,13 +49,23 @@ public:
     void UpdateCurrencyText();
 
 protected:
+    void OnEnable() override;
     void OnFirstFrame() override;
+    void OnAfterFrame() override;
     void OnDisable() override;
 
 private:
     quill::Routine Flight();
     quill::Routine ShowSequence();
     void SetBalanceText();
+    // The balance changed: shown at the end of the frame unless a cube set off in it (or still in flight) will
+    // count it when it lands.
+    void OnBalanceChanged() { m_balanceChanged = true; }
+
+    // Cubes in flight; shared with each flight so that a stopped flight still counts itself off.
+    std::shared_ptr<int> m_flying = std::make_shared<int>(0);
+    quill::Connection m_balanceConnection;
+    bool m_balanceChanged = false;
 
     quill::RoutineSlot m_showRoutine{};
     quill::Connection m_amountConnection;

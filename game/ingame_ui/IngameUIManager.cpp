@@ -134,6 +134,7 @@ void IngameUIManager::OnLevelCompleted() {
         RacingUIHooks::HUDOnGameOver.Call();
     } else if (::game::IngameMissionsPage* missions = IngameMissionsPage.Get()) {
         missions->ShowAllMissionItems();
+        missions->RevealStars();
     }
     if (::game::GameOverPage* page = GameOverPage.Get()) page->OnLevelCompleted();
     if (::game::IngameCurrencyHUD* hud = IngameCurrencyHUD.Get()) {
@@ -164,7 +165,10 @@ quill::Routine IngameUIManager::DeathSequence(DeathCause cause) {
 
 void IngameUIManager::ShowGameover() {
     quill::SetActive(m_dashMeterContent, false);
-    if (::game::IngameMissionsPage* missions = IngameMissionsPage.Get()) missions->ShowAllMissionItems();
+    if (::game::IngameMissionsPage* missions = IngameMissionsPage.Get()) {
+        missions->ShowAllMissionItems();
+        missions->RevealStars();
+    }
     if (::game::GameOverPage* page = GameOverPage.Get()) page->OnLevelFailed();
     if (::game::IngameCurrencyHUD* hud = IngameCurrencyHUD.Get()) {
         hud->OnGameOver();

@@ -250,5 +250,36 @@ TEST_F(PointerRouterTest, TapLinesOfTheInputScriptPressAndReleaseAtTheObjectsCen
     EXPECT_TRUE(LoggedContaining("Tap: there is no active object \"Canvas/Nowhere\""));
 }
 
+
+TEST_F(PointerRouterTest, AHeldButtonShrinksToItsPressScaleAndGetsItsSizeBackWhenReleasedOrSwitchedOff) {
+    Canvas* canvas = MakeCanvas();
+    std::vector<std::string> clicks;
+    Button* b = MakeButton("B", canvas->GetTransform(), {0, 0}, {400, 200}, clicks);
+    b->GetTransform().SetLocalScale(Vec3(2.0f, 2.0f, 1.0f));  // a size of its own, kept through presses
+    Down({540, 960});
+    Step(1);
+    EXPECT_TRUE(b->IsPressed());
+    EXPECT_FLOAT_EQ(b->GetTransform().LocalScale().x, 2.0f * b->pressScale);
+    Up({540, 960});
+    Step(1);
+    EXPECT_EQ(b->GetTransform().LocalScale(), Vec3(2.0f, 2.0f, 1.0f));
+    EXPECT_EQ(clicks, (std::vector<std::string>{"B"}));
+
+    Down({540, 960});
+    Step(1);
+    b->SetEnabled(false);  // switched off while held: not left shrunk
+    EXPECT_EQ(b->GetTransform().LocalScale(), Vec3(2.0f, 2.0f, 1.0f));
+    Up({540, 960});
+    Step(1);
+    b->SetEnabled(true);
+
+    b->interactable = false;  // a button that ignores the pointer doesn't move either
+    Down({540, 960});
+    Step(1);
+    EXPECT_EQ(b->GetTransform().LocalScale(), Vec3(2.0f, 2.0f, 1.0f));
+    Up({540, 960});
+    Step(1);
+}
+
 }  // namespace
 }  // namespace quill

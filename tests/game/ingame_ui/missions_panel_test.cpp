@@ -3,6 +3,8 @@
 // keeping the panel up, hidden counts, and how long the counter stays up for one or two cubes.
 #include <gtest/gtest.h>
 
+#include "engine/input/InputEvent.h"
+#include "engine/ui/RectTransform.h"
 #include "game/ingame_ui/IngameCurrencyHUD.h"
 #include "game/progress/LevelDefinitions.h"
 #include "LevelPagesFixture.h"
@@ -33,6 +35,11 @@ protected:
     bool RowShown(int row) const { return Shown("MissionsPanel/Panel/Items/Row" + std::to_string(row)); }
     bool Star(int row) const { return Shown("MissionsPanel/Panel/Items/Row" + std::to_string(row) + "/Achieved"); }
     IngameCurrencyHUD* Hud() const { return Pages()->IngameCurrencyHUD.Get(); }
+    quill::Rect RectOf(const std::string& path) const {
+        const quill::GameObject* o = UI(path);
+        const quill::RectTransform* rect = o ? o->GetComponent<quill::RectTransform>() : nullptr;
+        return rect ? rect->WorldRect() : quill::Rect{};
+    }
 };
 
 TEST_F(MissionsPanelTest, ACubeCountsUpItsRowAloneAndTheThirdTurnsIntoAStar) {
@@ -107,6 +114,67 @@ TEST_F(MissionsPanelTest, OneCubeShowsTheCounterForThreeSecondsAndEachFurtherCub
         Seconds(0.3);
         EXPECT_FALSE(Hud()->m_visible);
     }
+}
+
+// The pause page showed the panel over its resume button, which then took no taps; in play the panel covered
+// the middle of the screen for every pickup.
+TEST_F(MissionsPanelTest, InPlayThePanelKeepsToTheTopBandAndOnThePausePageItLeavesTheButtonsFree) {
+    LoadFirstLevel();
+    const quill::Rect screen = RectOf("PausePage");  // it fills the screen
+    Report(kCan);
+    Step(1, kDt);
+    ASSERT_TRUE(Missions()->IsOpen());
+    EXPECT_TRUE(Missions()->IsCompact());
+    const quill::Rect inPlay = RectOf("MissionsPanel/Panel");
+    EXPECT_GE(inPlay.min.y, screen.min.y + 0.75f * screen.Height());
+    EXPECT_LE(inPlay.max.y, screen.max.y);
+    // The row that changed sits inside the shrunk panel.
+    const quill::Rect row = RectOf("MissionsPanel/Panel/Items/Row3");
+    EXPECT_GE(row.min.y, inPlay.min.y);
+    EXPECT_LE(row.max.y, inPlay.max.y);
+    Seconds(2.0);
+    ASSERT_FALSE(Missions()->IsOpen());
+
+    Pages()->ShowPause();
+    Step(1, kDt);
+    EXPECT_FALSE(Missions()->IsCompact());
+    const quill::Rect paused = RectOf("MissionsPanel/Panel");
+    for (const char* b : {"Resume", "Restart", "Menu"})
+        EXPECT_FALSE(paused.Overlaps(RectOf(std::string("PausePage/Content/Regular/") + b))) << b;
+    EXPECT_FALSE(paused.Overlaps(RectOf("PausePage/Content/Title")));
+    // A finger on the resume button reaches it.
+    const quill::Vec2 resume = RectOf("PausePage/Content/Regular/Resume").Center();
+    Input().Queue(quill::InputEvent::PointerDown(resume.x, resume.y));
+    Step(1, kDt);
+    Input().Queue(quill::InputEvent::PointerUp(resume.x, resume.y));
+    Step(1, kDt);
+    EXPECT_FALSE(GameManager::Paused);
+    EXPECT_FALSE(Shown("PausePage/Content"));
+}
+
+TEST_F(MissionsPanelTest, AtTheLevelEndTheEarnedStarsFillInOneAfterTheOther) {
+    LoadFirstLevel();
+    for (int i = 0; i < 3; ++i) {
+        Report(kCube);
+        Seconds(2.0);
+    }
+    for (int i = 0; i < 2; ++i) {
+        Report(kCan);
+        Seconds(2.0);
+    }
+    for (int row : {2, 3}) ASSERT_TRUE(UI("MissionsPanel/Panel/Items/Row" + std::to_string(row) + "/Achieved")->ActiveSelf());
+    Pages()->EndFailedLevel();
+    Step(1, kDt);
+    EXPECT_FALSE(Star(1));  // not earned
+    EXPECT_FALSE(Star(2));
+    EXPECT_FALSE(Star(3));
+    Seconds(IngameMissionsPage::kStarInterval + 0.05);
+    EXPECT_TRUE(Star(2));
+    EXPECT_FALSE(Star(3));
+    Seconds(IngameMissionsPage::kStarInterval);
+    EXPECT_TRUE(Star(2));
+    EXPECT_TRUE(Star(3));
+    EXPECT_FALSE(Star(1));
 }
 
 }  // namespace

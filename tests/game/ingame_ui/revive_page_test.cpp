@@ -112,6 +112,35 @@ TEST_F(RevivePageTest, TheSugarCubeButtonFollowsTheBalanceAtEveryDeath) {
     EXPECT_TRUE(Revive()->IsOpen());
 }
 
+// The counter was seen one cube flight and one paid revive out of date (251 shown, 241 stored): it showed what
+// the last flight counted and never read the wallet again.
+TEST_F(RevivePageTest, TheEndPageShowsTheBalanceLeftAfterAPaidReviveAndFollowsItsChanges) {
+    SaveData::SaveSCAmount(250);
+    Load();
+    StartPlay();
+    const std::string amount = "CurrencyHUD/Counter/Amount";
+    ResourceManager::AddSC(1);  // a cube collected: it flies into the counter, which counts it when it lands
+    Pages()->CollectSC();
+    Seconds(4.5);  // landed, and the counter slid away
+    EXPECT_EQ(TextOf(amount), "251");
+
+    DieAndWait();
+    ASSERT_TRUE(Press("RevivePage/Content/SCButton"));
+    EXPECT_EQ(TextOf(amount), "241");
+    StartPlay();
+    DieAndWait();
+    ASSERT_TRUE(Press("RevivePage/Content/SkipButton"));
+    Seconds(1.0);
+    ASSERT_TRUE(End()->IsShown());
+    ASSERT_TRUE(Shown("CurrencyHUD/Counter"));
+    EXPECT_EQ(ResourceManager::CurrentSCAmount(), 241);
+    EXPECT_EQ(TextOf(amount), std::to_string(ResourceManager::CurrentSCAmount()));
+
+    ResourceManager::DeductSC(40);  // a purchase from the end page
+    Step(1, kDt);
+    EXPECT_EQ(TextOf(amount), "201");
+}
+
 TEST_F(RevivePageTest, ALevelCompletedDuringTheDeathReactionOrTheOfferKeepsItsResultAndChargesNothing) {
     for (bool offerOpen : {false, true}) {
         SCOPED_TRACE(offerOpen ? "offer open" : "death reaction");

@@ -2,11 +2,14 @@
 // the offer rule, the saved page, the level detail view, and the return from a level (scroll and unlock).
 #include <gtest/gtest.h>
 
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollSnapPager.h"
 #include "engine/ui/Text.h"
 #include "game/ingame_ui/CurrencyStorePage.h"
 #include "game/ingame_ui/MissionUIItem.h"
 #include "game/menus/LevelButtonStar.h"
+#include "game/menus/UnlockBurst.h"
 #include "game/progress/ResourceManager.h"
 #include "MenuFixture.h"
 
@@ -27,6 +30,38 @@ protected:
     bool Interactable(const std::string& scene) const {
         const LevelButton* b = Button(scene);
         return b && b->m_btn->interactable;
+    }
+    // The unlock effect just after it began: a few small sparks on the button, none outside the episode panel even
+    // when they are sent far, and gone once played. Once it was two dozen discs the size of a button over the screen.
+    void ExpectASmallBurstInsideTheEpisodePanel(LevelButton& button) {
+        quill::Ref<UnlockBurst> burst(
+            button.GetGameObject().GetTransform().Children().back()->GetGameObject().GetComponent<UnlockBurst>());
+        ASSERT_TRUE(burst) << "the unlock effect";
+        ASSERT_NE(burst->ClipPanel(), nullptr);
+        EXPECT_EQ(burst->ClipPanel()->GetGameObject().Name(), "Card");
+        const quill::Rect panel = burst->ClipPanel()->WorldRect();
+        const quill::Rect buttonRect = button.GetGameObject().GetComponent<quill::RectTransform>()->WorldRect();
+        auto check = [&](bool farOut) {
+            const std::vector<quill::Image*> sparks = burst->Sparks();
+            EXPECT_LE(sparks.size(), 12u);
+            int shown = 0;
+            for (const quill::Image* spark : sparks) {
+                const quill::Rect r = spark->WorldRect();
+                EXPECT_LE(r.Width(), buttonRect.Width() * 0.2f);  // small beside the button
+                if (!spark->IsShown()) continue;
+                ++shown;
+                EXPECT_TRUE(panel.Contains(r.min) && panel.Contains(r.max)) << spark->GetGameObject().Name();
+            }
+            if (farOut) EXPECT_LT(shown, static_cast<int>(sparks.size()));
+            else EXPECT_EQ(shown, static_cast<int>(sparks.size()));
+        };
+        check(false);
+        burst->m_distanceMin = burst->m_distanceMax = 3000.0f;  // sent past the panel's edges: clipped there
+        burst->Play();
+        Seconds(0.2);
+        check(true);
+        Seconds(burst->m_duration);
+        EXPECT_FALSE(burst) << "the burst is gone once played";
     }
 };
 
@@ -261,9 +296,7 @@ TEST_F(LevelSelectionTest, ReturningFromACompletedLevelScrollsAndUnlocksAsItShou
         EXPECT_FALSE(Shown(Menu()->m_inputDisabler));
         if (c.unlockPlays) {
             EXPECT_TRUE(Shown(button->m_contentUnlocked));
-            EXPECT_NE(button->GetGameObject().GetTransform().Children().back()->GetGameObject().GetComponent<quill::ParticleSystem>(),
-                      nullptr)
-                << "the unlock effect";
+            ExpectASmallBurstInsideTheEpisodePanel(*button);
         }
         EXPECT_EQ(SaveData::GetLastSelectedEpisode(), c.pageAfter);
         EXPECT_FALSE(LoggedContaining("Didn't find NextLevelButton!"));
