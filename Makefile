@@ -2,6 +2,9 @@
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
+# Warnings are errors in CI only (CI=true, as CI services set it); elsewhere they are shown and the build goes on.
+WERROR := $(if $(filter true 1 yes,$(CI)),ON,OFF)
+CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DQUILL_WERROR=$(WERROR)
 
 .PHONY: deps build play test bench fuzz replays test-asan check-content clean
 
@@ -9,11 +12,14 @@ deps:
 	bash scripts/install-deps.sh
 
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+	$(CONFIGURE)
 	cmake --build $(BUILD) -j $(JOBS)
 
-# A window when there is a display; otherwise the autoplay bot plays the first level headless and says how it went.
-play: build
+# Builds only the game (no tests or benchmarks), then opens a window when there is a display; otherwise the
+# autoplay bot plays the first level headless and says how it went.
+play: deps
+	$(CONFIGURE)
+	cmake --build $(BUILD) -j $(JOBS) --target quillbrook
 	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
 	  ./$(BUILD)/apps/quillbrook/quillbrook; \
 	else \
