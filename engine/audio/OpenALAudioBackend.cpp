@@ -4,8 +4,11 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <unordered_map>
 #include <vector>
 
@@ -28,6 +31,34 @@ void ToAL(Vec3 v, ALfloat out[3]) {
 }
 
 using PauseFn = void(ALC_APIENTRY*)(ALCdevice*);
+
+// Opening the default device on a machine without a sound card makes OpenAL Soft log an error and ALSA print
+// a screenful of configuration errors; the caller says in one line that the game runs silently instead. OpenAL
+// Soft reads its log level once, at its first use in the process (a level the user set is kept), and ALSA's
+// error handler is silenced only while the device is probed (OpenAL loads the same libasound handle).
+class QuietProbe {
+public:
+    QuietProbe() {
+        ::setenv("ALSOFT_LOGLEVEL", "0", 0);
+        m_alsa = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (m_alsa) m_setHandler = reinterpret_cast<SetHandlerFn>(::dlsym(m_alsa, "snd_lib_error_set_handler"));
+        if (m_setHandler) m_setHandler(&Silent);
+    }
+    ~QuietProbe() {
+        if (m_setHandler) m_setHandler(nullptr);  // ALSA's own handler again
+        if (m_alsa) ::dlclose(m_alsa);
+    }
+    QuietProbe(const QuietProbe&) = delete;
+    QuietProbe& operator=(const QuietProbe&) = delete;
+
+private:
+    using ErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandlerFn = int (*)(ErrorHandler);
+    static void Silent(const char*, int, const char*, int, const char*, ...) {}
+
+    void* m_alsa = nullptr;
+    SetHandlerFn m_setHandler = nullptr;
+};
 
 }  // namespace
 
@@ -173,7 +204,10 @@ struct OpenALAudioBackend::Impl {
 
 std::unique_ptr<OpenALAudioBackend> OpenALAudioBackend::Open(int poolSize) {
     auto impl = std::make_unique<Impl>();
-    impl->device = alcOpenDevice(nullptr);
+    {
+        QuietProbe quiet;
+        impl->device = alcOpenDevice(nullptr);
+    }
     if (!impl->device) return nullptr;
     impl->context = alcCreateContext(impl->device, nullptr);
     if (!impl->context) {

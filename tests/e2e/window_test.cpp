@@ -137,6 +137,14 @@ TEST_F(WindowTest, TheBootFlowOpensInTheWindow) {
     std::error_code ec;
     fs::copy_file(shot, ArtifactPath("window_boot.png"), fs::copy_options::overwrite_existing, ec);
     EXPECT_GE(DistinctColours(*p), 3u) << "not a blank window";
+    // Without a sound card (as under CI) the device probe is quiet: the game's one line, none of the audio
+    // libraries' own.
+    EXPECT_EQ(r.err.find("ALSA lib"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("AL lib"), std::string::npos) << r.err;
+    const size_t silent = r.err.find("no audio device; the game runs silently");
+    if (silent != std::string::npos) {
+        EXPECT_EQ(r.err.find("no audio device", silent + 1), std::string::npos) << "said once";
+    }
 }
 
 TEST_F(WindowTest, TheFirstLevelIsDrawnAfterItsIntroduction) {
