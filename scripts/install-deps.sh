@@ -11,6 +11,7 @@ PACKAGES=(
   libbullet-dev librecast-dev libopenal-dev
   libcurl4-openssl-dev libcpp-httplib-dev libpng-dev
   libsdl2-dev libsdl2-ttf-dev libepoxy-dev libfontconfig-dev libgl1-mesa-dri fonts-wqy-microhei
+  libegl-dev libegl-mesa0
   xvfb xauth
   "$@"
 )

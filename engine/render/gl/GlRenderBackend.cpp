@@ -248,6 +248,7 @@ struct GlRenderBackend::Impl : UiPainter {
     int presentWidth = 0;
     int presentHeight = 0;
     bool presentSizeSet = false;
+    bool noWindow = false;
     bool haveFrame = false;
 
     FrameInfo frame;
@@ -362,7 +363,7 @@ struct GlRenderBackend::Impl : UiPainter {
     }
 
     void PresentNow() {
-        if (!fbo || !haveFrame) return;
+        if (!fbo || !haveFrame || noWindow) return;
         const int w = presentSizeSet ? presentWidth : targetWidth;
         const int h = presentSizeSet ? presentHeight : targetHeight;
         glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
@@ -1005,6 +1006,8 @@ void GlRenderBackend::SetPresentSize(int width, int height) {
     m_impl->presentHeight = std::max(1, height);
     m_impl->presentSizeSet = true;
 }
+
+void GlRenderBackend::SetNoWindow() { m_impl->noWindow = true; }
 
 void GlRenderBackend::Present() { m_impl->PresentNow(); }
 
