@@ -264,6 +264,24 @@ TEST(HeadlessScreenshotTest, TakenAtSimulatedTimesWithTheScreenSize) {
     EXPECT_EQ(frameOfB, 16);
 }
 
+// A level whose scene can't load, started in the window: the player gets the notice over the menu instead of
+// a run that stops (headless, the same level exits 3 before the run).
+TEST_F(WindowTest, ABrokenLevelInTheWindowShowsTheNoticeOverTheMenu) {
+    fs::copy(QUILL_SOURCE_CONTENT_DIR, content, fs::copy_options::recursive);
+    WriteFile(content / "scenes" / "Ep001Level004.json", "{\"objects\": [{\"name\": \"A\", \"position\": [1, 2]}]}");
+    RunResult r = RunInWindow({"--level", "Ep001Level004", "--content", content.string(), "--prefs", tmp / "prefs.db",
+                               "--screen", "360x640", "--seconds", "4", "--trace", "-"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    bool notice = false, menu = false;
+    for (const auto& line : r.Trace()) {
+        notice = notice || (line.value("event", "") == "popup" && line.value("name", "") == "LoadFailedPopup" &&
+                            line.value("open", false));
+        menu = menu || (notice && line.value("event", "") == "scene" && line.value("name", "") == "MainMenu");
+    }
+    EXPECT_TRUE(notice) << "the notice opens\n" << r.err;
+    EXPECT_TRUE(menu) << "then the menu loads under it\n" << r.err;
+}
+
 // The first level drawn headless: a real picture (not one colour), the same byte for byte in a second run.
 TEST_F(ScreenshotTest, AHeadlessPictureOfTheFirstLevelIsDrawnAndTheSameEveryRun) {
     std::vector<std::vector<uint8_t>> files;
