@@ -103,7 +103,6 @@ bool OffscreenContext::Attach(Runtime& runtime, std::string& error) {
         return false;
     }
     m_runtime = &runtime;
-    m_backend = backend.get();
     render->SetBackend(std::move(backend));
     return true;
 }
@@ -112,11 +111,6 @@ void OffscreenContext::Detach() {
     if (!m_runtime) return;
     if (RenderSystem* render = RenderSystem::Of(*m_runtime)) render->SetBackend(nullptr);
     m_runtime = nullptr;
-    m_backend = nullptr;
-}
-
-std::string OffscreenContext::Describe() const {
-    return m_backend ? m_backend->DescribeContext() : std::string();
 }
 
 }  // namespace quill

@@ -7,7 +7,6 @@
 
 namespace quill {
 
-class GlRenderBackend;
 class Runtime;
 
 class OffscreenContext {
@@ -23,15 +22,12 @@ public:
     bool Attach(Runtime& runtime, std::string& error);
     // Takes the renderer back out of the runtime (before the runtime or this context goes).
     void Detach();
-    // The context's version and renderer strings.
-    std::string Describe() const;
 
 private:
     struct Handles;
     OffscreenContext();
     std::unique_ptr<Handles> m_handles;
     Runtime* m_runtime = nullptr;
-    GlRenderBackend* m_backend = nullptr;
 };
 
 }  // namespace quill
