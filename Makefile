@@ -2,18 +2,24 @@
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
+# Warnings are errors in CI only (CI=true, as CI services set it); elsewhere they are shown and the build goes on.
+WERROR := $(if $(filter true 1 yes,$(CI)),ON,OFF)
+CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DQUILL_WERROR=$(WERROR)
 
-.PHONY: deps build play test bench fuzz replays test-asan check-content clean
+.PHONY: deps build play test bench fuzz replays test-asan check-content music clean
 
 deps:
 	bash scripts/install-deps.sh
 
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+	$(CONFIGURE)
 	cmake --build $(BUILD) -j $(JOBS)
 
-# A window when there is a display; otherwise the autoplay bot plays the first level headless and says how it went.
-play: build
+# Builds only the game (no tests or benchmarks), then opens a window when there is a display; otherwise the
+# autoplay bot plays the first level headless and says how it went.
+play: deps
+	$(CONFIGURE)
+	cmake --build $(BUILD) -j $(JOBS) --target quillbrook
 	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
 	  ./$(BUILD)/apps/quillbrook/quillbrook; \
 	else \
@@ -42,6 +48,13 @@ bench: build
 # The fuzz targets, each for FUZZ_SECONDS (default 60) on its seed corpus; needs clang (installed when missing).
 fuzz: deps
 	bash scripts/fuzz.sh
+
+# Composes and renders the music (content/sounds/*.ogg) and synthesises the sound effects (*.wav) again; the
+# tools they need are installed first. The output is deterministic.
+music:
+	bash scripts/install-deps.sh python3-mido python3-numpy fluidsynth fluid-soundfont-gm vorbis-tools
+	/usr/bin/python3 tools/make_music.py
+	/usr/bin/python3 tools/make_sounds.py
 
 check-content: build
 	./$(BUILD)/apps/quillbrook/quillbrook --check-content

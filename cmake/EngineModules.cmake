@@ -20,7 +20,7 @@ set(QUILL_NEEDS_desktop audio navigation)
 # The backing libraries: the modules that may include each one's headers (matched on the name between < and >).
 # No engine header includes them, so nothing above the module sees them. A header matching two libraries
 # belongs to the modules both allow.
-set(QUILL_BACKING_LIBRARIES Bullet RecastDetour SDL2 SDL2_ttf epoxy fontconfig OpenAL SQLite libcurl libpng tinygltf)
+set(QUILL_BACKING_LIBRARIES Bullet RecastDetour SDL2 SDL2_ttf epoxy fontconfig EGL OpenAL Vorbis SQLite libcurl libpng tinygltf)
 set(QUILL_BACKING_Bullet_MODULES physics)
 set(QUILL_BACKING_Bullet_HEADERS "^(bt[A-Za-z0-9]*\\.h$|BulletCollision/|BulletDynamics/|BulletSoftBody/|LinearMath/)")
 set(QUILL_BACKING_RecastDetour_MODULES navigation)
@@ -34,8 +34,13 @@ set(QUILL_BACKING_epoxy_MODULES render)
 set(QUILL_BACKING_epoxy_HEADERS "^(epoxy/|GL/|GLES[0-9]*/)")
 set(QUILL_BACKING_fontconfig_MODULES render)
 set(QUILL_BACKING_fontconfig_HEADERS "^fontconfig/")
+# EGL makes the off-screen OpenGL context of headless screenshots.
+set(QUILL_BACKING_EGL_MODULES desktop)
+set(QUILL_BACKING_EGL_HEADERS "^EGL/")
 set(QUILL_BACKING_OpenAL_MODULES audio)
 set(QUILL_BACKING_OpenAL_HEADERS "^AL/")
+set(QUILL_BACKING_Vorbis_MODULES audio)
+set(QUILL_BACKING_Vorbis_HEADERS "^(vorbis|ogg)/")
 set(QUILL_BACKING_SQLite_MODULES platform)
 set(QUILL_BACKING_SQLite_HEADERS "^sqlite3(ext)?\\.h$")
 set(QUILL_BACKING_libcurl_MODULES platform)

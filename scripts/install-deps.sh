@@ -8,9 +8,10 @@ PACKAGES=(
   g++ cmake make pkg-config
   libglm-dev nlohmann-json3-dev libcli11-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libbullet-dev librecast-dev libopenal-dev
+  libbullet-dev librecast-dev libopenal-dev libvorbis-dev
   libcurl4-openssl-dev libcpp-httplib-dev libpng-dev libtinygltf-dev
   libsdl2-dev libsdl2-ttf-dev libepoxy-dev libfontconfig-dev libgl1-mesa-dri fonts-wqy-microhei
+  libegl-dev libegl-mesa0
   xvfb xauth
   python3 python3-numpy python3-pil fonts-font-awesome
   "$@"

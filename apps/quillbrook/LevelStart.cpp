@@ -5,6 +5,7 @@
 #include <string>
 
 #include "apps/quillbrook/Runner.h"
+#include "apps/quillbrook/WindowRun.h"
 #include "engine/content/ContentLibrary.h"
 #include "game/core/GameManager.h"
 #include "game/core/Initializer.h"
@@ -43,8 +44,11 @@ int StartLevelThroughBoot(const RunOptions& options) {
         quill::ContentLibrary::SetCurrent(nullptr);
         if (!challenge && !level) return Refuse("\"" + scene + "\" is not a level of the catalogue");
         if (!hasScene) return Refuse("the level \"" + scene + "\" has no scene in " + options.contentDir);
-        if (!errors.empty()) {
-            for (const quill::ContentError& e : errors) std::fprintf(stderr, "%s\n", e.ToString().c_str());
+        for (const quill::ContentError& e : errors) std::fprintf(stderr, "%s\n", e.ToString().c_str());
+        // In the window the player is told instead and brought back to the menu (the boot's load of the level
+        // fails and the game's notice takes over); without a window the run would only sit there.
+        const bool window = !options.headless && HasDisplay();
+        if (!errors.empty() && !window) {
             std::fprintf(stderr, "quillbrook: the level \"%s\" couldn't be loaded from %s\n", scene.c_str(),
                          options.contentDir.c_str());
             return 3;

@@ -22,6 +22,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
 #include "engine/desktop/DesktopSession.h"
+#include "engine/desktop/OffscreenContext.h"
 #include "engine/input/InputScript.h"
 #include "engine/input/InputSystem.h"
 #include "engine/platform/Application.h"
@@ -196,6 +197,17 @@ int Run(const RunOptions& o) {
     std::unique_ptr<quill::DesktopSession> window = OpenWindowFor(o);
     if (realTime && !window && o.dtGiven) Say("--dt applies to headless runs; a real-time run measures its frames");
     const quill::RuntimeSetup setup = SetupFor(o, window != nullptr);
+    // Headless screenshots are drawn by the window's renderer in an off-screen context; a run that can't have
+    // one is refused before it starts rather than writing blank pictures. Without --screenshot nothing draws.
+    std::unique_ptr<quill::OffscreenContext> offscreen;
+    if (o.headless && !o.screenshots.empty()) {
+        std::string error;
+        offscreen = quill::OffscreenContext::Open(error);
+        if (!offscreen) {
+            Say("--screenshot: " + error);
+            return 2;
+        }
+    }
 
     std::signal(SIGINT, OnInterrupt);
     std::signal(SIGTERM, OnInterrupt);
@@ -208,6 +220,10 @@ int Run(const RunOptions& o) {
         quill::Runtime runtime(setup);
         // The window's renderer, input and ad overlay; its size and density become the screen.
         if (window) window->Attach(runtime, o.dpiGiven ? static_cast<float>(o.dpi) : 0.0f);
+        if (std::string error; offscreen && !offscreen->Attach(runtime, error)) {
+            Say("--screenshot: the off-screen renderer can't be built: " + error);
+            return 2;
+        }
         ScreenshotSchedule screenshots(o.screenshots);
         screenshots.Install(runtime);
         runtime.AddStageHook(quill::FrameStage::BeginFrame, [] {
@@ -274,6 +290,7 @@ int Run(const RunOptions& o) {
         }
         // The window's renderer goes before the runtime it is plugged into.
         if (window) window->Detach();
+        if (offscreen) offscreen->Detach();
         // The bot unhooks itself from the runtime, so it goes first.
         g_bot = nullptr;
         bot.reset();

@@ -21,13 +21,13 @@ namespace {
 constexpr int kWindowWidth = 540;
 constexpr int kWindowHeight = 960;
 
+}  // namespace
+
 bool HasDisplay() {
     const char* x = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     return (x && x[0]) || (wayland && wayland[0]);
 }
-
-}  // namespace
 
 std::unique_ptr<quill::DesktopSession> OpenWindowFor(const RunOptions& o) {
     if (o.headless) return nullptr;

@@ -14,6 +14,9 @@ class Runtime;
 
 namespace quillbrook {
 
+// Whether a display is there for a window (DISPLAY or WAYLAND_DISPLAY set).
+bool HasDisplay();
+
 // The window of a run without --headless; nullptr when there is no display or no window can be had (said on
 // stderr): the run then goes on without one, in real time.
 std::unique_ptr<quill::DesktopSession> OpenWindowFor(const RunOptions& options);

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/audio/OggStream.h"
 #include "engine/content/ContentLibrary.h"
 #include "engine/core/Log.h"
 
@@ -25,8 +26,8 @@ uint32_t U32(const uint8_t* p) {
 }
 bool Tag(const uint8_t* p, const char* tag) { return std::equal(p, p + 4, reinterpret_cast<const uint8_t*>(tag)); }
 
-// Content sounds are WAV files: a name is a sound when sounds/<Name>.wav exists (another extension would pass the
-// folder check and then fail to decode).
+// Content sounds are WAV files (effects) or Ogg Vorbis files (music): a name is a sound when sounds/<Name>.wav or
+// sounds/<Name>.ogg exists (another extension would pass the folder check and then fail to decode).
 const bool kResolver = [] {
     ContentLibrary::SetAssetResolver(AssetKind::Sound, [](const ContentLibrary& library, std::string_view name) {
         std::error_code ec;
@@ -45,7 +46,7 @@ std::vector<ContentError> CheckSounds(const std::filesystem::path& folder) {
     std::vector<std::filesystem::path> files;
     for (auto it = std::filesystem::directory_iterator(sounds, ec); !ec && it != std::filesystem::directory_iterator();
          it.increment(ec))
-        if (it->path().extension() == ".wav") files.push_back(it->path());
+        if (it->path().extension() == ".wav" || it->path().extension() == ".ogg") files.push_back(it->path());
     std::sort(files.begin(), files.end());
     for (const std::filesystem::path& file : files) {
         const std::string shown = "sounds/" + file.filename().string();
@@ -53,8 +54,20 @@ std::vector<ContentError> CheckSounds(const std::filesystem::path& folder) {
             errors.push_back({shown, "", "", "not a regular file"});
             continue;
         }
+        if (file.extension() == ".ogg" && std::filesystem::exists(std::filesystem::path(file).replace_extension(".wav"), ec)) {
+            errors.push_back({shown, "", "", "sounds/" + file.stem().string() +
+                                                 ".wav has the same name; the game would play only that one"});
+            continue;
+        }
         std::string error;
-        if (AudioClip::DecodeFile(file, file.stem().string(), error)) continue;
+        std::shared_ptr<const AudioClip> clip = AudioClip::DecodeFile(file, file.stem().string(), error);
+        // A streamed clip is decoded to its end once, so damage past its headers shows here too.
+        if (clip && clip->Streamed()) {
+            if (std::unique_ptr<OggStream> stream = clip->OpenStream(); stream && stream->Verify(error)) continue;
+            errors.push_back({shown, "", "", error});
+            continue;
+        }
+        if (clip) continue;
         const std::string prefix = file.string() + ": ";
         errors.push_back({shown, "", "", error.rfind(prefix, 0) == 0 ? error.substr(prefix.size()) : error});
     }
@@ -83,8 +96,29 @@ std::shared_ptr<const AudioClip> AudioClip::FromSamples(std::string name, int ch
     clip->m_name = std::move(name);
     clip->m_channels = channels;
     clip->m_sampleRate = sampleRate;
+    clip->m_frames = samples.size() / static_cast<size_t>(channels);
     clip->m_samples = std::move(samples);
     return clip;
+}
+
+std::shared_ptr<const AudioClip> AudioClip::DecodeOgg(std::vector<uint8_t> bytes, std::string name,
+                                                      std::string& error) {
+    auto encoded = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
+    std::unique_ptr<OggStream> stream = OggStream::Open(encoded, error);
+    if (!stream) return nullptr;
+    auto clip = std::shared_ptr<AudioClip>(new AudioClip());
+    clip->m_name = std::move(name);
+    clip->m_channels = stream->Layout().channels;
+    clip->m_sampleRate = stream->Layout().sampleRate;
+    clip->m_frames = static_cast<size_t>(stream->Layout().frames);
+    clip->m_encoded = std::move(encoded);
+    return clip;
+}
+
+std::unique_ptr<OggStream> AudioClip::OpenStream() const {
+    if (!m_encoded) return nullptr;
+    std::string error;
+    return OggStream::Open(m_encoded, error);
 }
 
 std::shared_ptr<const AudioClip> AudioClip::Decode(std::span<const uint8_t> bytes, std::string name,
@@ -203,13 +237,17 @@ std::shared_ptr<const AudioClip> AudioClip::DecodeFile(const std::filesystem::pa
         return nullptr;
     }
     std::string reason;
-    auto clip = Decode(bytes, std::move(name), reason);
+    auto clip = file.extension() == ".ogg" ? DecodeOgg(std::move(bytes), std::move(name), reason)
+                                           : Decode(bytes, std::move(name), reason);
     if (!clip) error = file.string() + ": " + reason;
     return clip;
 }
 
 std::filesystem::path AudioClip::SoundFile(const ContentLibrary& library, std::string_view name) {
-    return library.Folder() / "sounds" / (std::string(name) + ".wav");
+    const std::filesystem::path wav = library.Folder() / "sounds" / (std::string(name) + ".wav");
+    const std::filesystem::path ogg = library.Folder() / "sounds" / (std::string(name) + ".ogg");
+    std::error_code ec;
+    return !std::filesystem::exists(wav, ec) && std::filesystem::exists(ogg, ec) ? ogg : wav;
 }
 
 std::shared_ptr<const AudioClip> AudioClip::Load(const SoundRef& ref, const ContentLibrary* library) {
@@ -242,7 +280,7 @@ void AudioClip::ClearCache() { Cache().clear(); }
 
 std::vector<int16_t> AudioClip::MonoSamples() const {
     if (m_channels == 1) return m_samples;
-    std::vector<int16_t> mono(FrameCount());
+    std::vector<int16_t> mono(m_samples.size() / 2);
     for (size_t i = 0; i < mono.size(); ++i)
         mono[i] = static_cast<int16_t>((static_cast<int>(m_samples[2 * i]) + m_samples[2 * i + 1]) / 2);
     return mono;

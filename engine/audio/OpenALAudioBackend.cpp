@@ -4,12 +4,16 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/OggStream.h"
 
 namespace quill {
 namespace {
@@ -19,6 +23,10 @@ constexpr float kMaxPitch = 10.0f;
 constexpr float kMinPitch = 1e-3f;
 constexpr float kMinReference = 1e-4f;
 constexpr int kBufferSweepFrames = 120;
+// A streamed clip plays from a queue of this many buffers of this many frames each (about 1.5 s at 44.1 kHz), so a
+// long frame (a scene load) doesn't run it dry; they are refilled once per frame.
+constexpr int kStreamBuffers = 4;
+constexpr size_t kStreamBufferFrames = 16384;
 
 // The engine's frame has z forward (left-handed); OpenAL's looks down -z.
 void ToAL(Vec3 v, ALfloat out[3]) {
@@ -28,6 +36,77 @@ void ToAL(Vec3 v, ALfloat out[3]) {
 }
 
 using PauseFn = void(ALC_APIENTRY*)(ALCdevice*);
+
+// Opening the default device on a machine without a sound card makes OpenAL Soft log an error and ALSA print
+// a screenful of configuration errors; the caller says in one line that the game runs silently instead. OpenAL
+// Soft reads its log level once, at its first use in the process (a level the user set is kept), and ALSA's
+// error handler is silenced only while the device is probed (OpenAL loads the same libasound handle).
+class QuietProbe {
+public:
+    QuietProbe() {
+        ::setenv("ALSOFT_LOGLEVEL", "0", 0);
+        m_alsa = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (m_alsa) m_setHandler = reinterpret_cast<SetHandlerFn>(::dlsym(m_alsa, "snd_lib_error_set_handler"));
+        if (m_setHandler) m_setHandler(&Silent);
+    }
+    ~QuietProbe() {
+        if (m_setHandler) m_setHandler(nullptr);  // ALSA's own handler again
+        if (m_alsa) ::dlclose(m_alsa);
+    }
+    QuietProbe(const QuietProbe&) = delete;
+    QuietProbe& operator=(const QuietProbe&) = delete;
+
+private:
+    using ErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandlerFn = int (*)(ErrorHandler);
+    static void Silent(const char*, int, const char*, int, const char*, ...) {}
+
+    void* m_alsa = nullptr;
+    SetHandlerFn m_setHandler = nullptr;
+};
+
+}  // namespace
+
+namespace {
+
+// A streamed voice: its decoder and the buffers it cycles through the source's queue. `queuedFrom` holds the
+// clip frame each queued buffer starts at, oldest first, so the voice's time is read from the one playing.
+struct OpenALStream {
+    std::unique_ptr<OggStream> decoder;
+    ALuint buffers[kStreamBuffers] = {};
+    std::vector<uint64_t> queuedFrom;
+    std::vector<int16_t> pcm;
+    std::vector<int16_t> mono;
+    bool downmix = false;  // a stereo clip placed in the world plays as mono
+    bool loop = false;
+    bool ended = false;    // the decoder has given its last frame (no loop)
+
+    ~OpenALStream() {
+        if (buffers[0]) alDeleteBuffers(kStreamBuffers, buffers);
+    }
+    // Decodes the next stretch into `buffer`; false when nothing is left.
+    bool Fill(ALuint buffer, int rate) {
+        if (ended) return false;
+        const int channels = decoder->Layout().channels;
+        pcm.resize(kStreamBufferFrames * static_cast<size_t>(channels));
+        const uint64_t from = decoder->Position();
+        const size_t frames = decoder->Read(pcm, loop);
+        if (frames < kStreamBufferFrames) ended = !loop || frames == 0;
+        if (frames == 0) return false;
+        const int16_t* data = pcm.data();
+        int outChannels = channels;
+        if (downmix && channels == 2) {
+            mono.resize(frames);
+            for (size_t i = 0; i < frames; ++i) mono[i] = static_cast<int16_t>((pcm[2 * i] + pcm[2 * i + 1]) / 2);
+            data = mono.data();
+            outChannels = 1;
+        }
+        alBufferData(buffer, outChannels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, data,
+                     static_cast<ALsizei>(frames * static_cast<size_t>(outChannels) * sizeof(int16_t)), rate);
+        queuedFrom.push_back(from);
+        return true;
+    }
+};
 
 }  // namespace
 
@@ -47,6 +126,7 @@ struct OpenALAudioBackend::Impl {
         int priority = 128;
         bool paused = false;          // paused by its source
         bool suspendPaused = false;   // paused by a suspension without device pause
+        std::unique_ptr<OpenALStream> stream;  // a streamed clip's decoder and queued buffers
     };
     std::vector<Slot> slots;
     std::unordered_map<VoiceId, size_t> voices;
@@ -83,6 +163,7 @@ struct OpenALAudioBackend::Impl {
     void Release(Slot& s) {
         alSourceStop(s.source);
         alSourcei(s.source, AL_BUFFER, 0);
+        s.stream.reset();
         voices.erase(s.voice);
         s.voice = 0;
         s.clip.reset();
@@ -132,11 +213,58 @@ struct OpenALAudioBackend::Impl {
         }
     }
 
+    // Queues the streamed voice's buffers from `frame` on; false when the clip gives no sound there.
+    static bool StartStream(Slot& s, uint64_t frame) {
+        OpenALStream& st = *s.stream;
+        alSourceStop(s.source);
+        alSourcei(s.source, AL_BUFFER, 0);
+        st.queuedFrom.clear();
+        st.ended = false;
+        if (!st.decoder->Seek(frame)) return false;
+        for (ALuint buffer : st.buffers) {
+            if (!st.Fill(buffer, s.clip->SampleRate())) break;
+            alSourceQueueBuffers(s.source, 1, &buffer);
+        }
+        return !st.queuedFrom.empty();
+    }
+
+    // Once per frame: played buffers are refilled and queued again; a voice that ran dry during a long frame
+    // plays on. Returns false when a non-looping stream has played to its end.
+    static bool ServiceStream(Slot& s) {
+        OpenALStream& st = *s.stream;
+        ALint processed = 0;
+        alGetSourcei(s.source, AL_BUFFERS_PROCESSED, &processed);
+        while (processed-- > 0) {
+            ALuint buffer = 0;
+            alSourceUnqueueBuffers(s.source, 1, &buffer);
+            if (!st.queuedFrom.empty()) st.queuedFrom.erase(st.queuedFrom.begin());
+            if (st.Fill(buffer, s.clip->SampleRate())) alSourceQueueBuffers(s.source, 1, &buffer);
+        }
+        if (st.queuedFrom.empty()) return false;
+        ALint state = AL_STOPPED;
+        alGetSourcei(s.source, AL_SOURCE_STATE, &state);
+        if (state == AL_STOPPED && !s.paused && !s.suspendPaused) alSourcePlay(s.source);
+        return true;
+    }
+
+    // The clip time of a streamed voice: where the buffer playing now started, plus the offset into it.
+    static double StreamTime(const Slot& s) {
+        const OpenALStream& st = *s.stream;
+        if (st.queuedFrom.empty()) return s.clip->Length();
+        ALint offset = 0;
+        alGetSourcei(s.source, AL_SAMPLE_OFFSET, &offset);
+        const uint64_t frames = s.clip->FrameCount();
+        const uint64_t at = (st.queuedFrom.front() + static_cast<uint64_t>(std::max(offset, 0))) % std::max<uint64_t>(frames, 1);
+        return static_cast<double>(at) / s.clip->SampleRate();
+    }
+
     void Apply(const Slot& s, const VoiceParams& p) {
         ALuint src = s.source;
         alSourcef(src, AL_GAIN, std::max(p.gain, 0.0f));
         alSourcef(src, AL_PITCH, std::clamp(p.pitch, kMinPitch, kMaxPitch));
-        alSourcei(src, AL_LOOPING, p.loop ? AL_TRUE : AL_FALSE);
+        // A streamed voice loops by decoding from the start again, never by OpenAL repeating its queue.
+        alSourcei(src, AL_LOOPING, p.loop && !s.stream ? AL_TRUE : AL_FALSE);
+        if (s.stream) s.stream->loop = p.loop;
         float blend = std::clamp(p.spatialBlend, 0.0f, 1.0f);
         if (blend <= 0.0f) {
             alSourcei(src, AL_SOURCE_RELATIVE, AL_TRUE);
@@ -173,7 +301,10 @@ struct OpenALAudioBackend::Impl {
 
 std::unique_ptr<OpenALAudioBackend> OpenALAudioBackend::Open(int poolSize) {
     auto impl = std::make_unique<Impl>();
-    impl->device = alcOpenDevice(nullptr);
+    {
+        QuietProbe quiet;
+        impl->device = alcOpenDevice(nullptr);
+    }
     if (!impl->device) return nullptr;
     impl->context = alcCreateContext(impl->device, nullptr);
     if (!impl->context) {
@@ -215,6 +346,7 @@ OpenALAudioBackend::~OpenALAudioBackend() {
     for (auto& s : m.slots) {
         alSourceStop(s.source);
         alSourcei(s.source, AL_BUFFER, 0);
+        s.stream.reset();
         alDeleteSources(1, &s.source);
     }
     for (auto& [clip, b] : m.buffers) m.DeleteBuffers(b);
@@ -235,7 +367,7 @@ VoiceId OpenALAudioBackend::Start(std::shared_ptr<const AudioClip> clip, const V
     (void)alGetError();
     Impl::Slot* slot = nullptr;
     for (auto& s : m.slots)
-        if (s.voice == 0 || (!s.paused && !s.suspendPaused && m.State(s) == AL_STOPPED)) {
+        if (s.voice == 0 || (!s.stream && !s.paused && !s.suspendPaused && m.State(s) == AL_STOPPED)) {
             if (s.voice) m.Release(s);
             slot = &s;
             break;
@@ -250,14 +382,35 @@ VoiceId OpenALAudioBackend::Start(std::shared_ptr<const AudioClip> clip, const V
         m.Release(*weakest);
         slot = weakest;
     }
-    ALuint buffer = m.BufferFor(clip, params.spatialBlend > 0.0f);
-    if (!buffer) return 0;
-    alSourcei(slot->source, AL_BUFFER, static_cast<ALint>(buffer));
-    m.Apply(*slot, params);
-    alSourcef(slot->source, AL_SEC_OFFSET, static_cast<ALfloat>(std::clamp(offset, 0.0, clip->Length())));
+    if (clip->Streamed()) {
+        auto stream = std::make_unique<OpenALStream>();
+        stream->decoder = clip->OpenStream();
+        if (!stream->decoder) return 0;
+        alGenBuffers(kStreamBuffers, stream->buffers);
+        if (alGetError() != AL_NO_ERROR) {
+            stream->buffers[0] = 0;
+            return 0;
+        }
+        stream->downmix = params.spatialBlend > 0.0f;
+        stream->loop = params.loop;
+        slot->clip = clip;
+        slot->stream = std::move(stream);
+        const double start = std::clamp(offset, 0.0, clip->Length());
+        if (!Impl::StartStream(*slot, static_cast<uint64_t>(start * clip->SampleRate()))) {
+            m.Release(*slot);
+            return 0;
+        }
+        m.Apply(*slot, params);
+    } else {
+        ALuint buffer = m.BufferFor(clip, params.spatialBlend > 0.0f);
+        if (!buffer) return 0;
+        alSourcei(slot->source, AL_BUFFER, static_cast<ALint>(buffer));
+        m.Apply(*slot, params);
+        alSourcef(slot->source, AL_SEC_OFFSET, static_cast<ALfloat>(std::clamp(offset, 0.0, clip->Length())));
+    }
     alSourcePlay(slot->source);
     if (alGetError() != AL_NO_ERROR) {
-        alSourcei(slot->source, AL_BUFFER, 0);
+        m.Release(*slot);
         return 0;
     }
     VoiceId id = m.nextId++;
@@ -287,7 +440,7 @@ void OpenALAudioBackend::SetPaused(VoiceId voice, bool paused) {
     Impl::Slot* s = m_impl->Find(voice);
     if (!s || s->paused == paused) return;
     m_impl->MakeCurrent();
-    if (m_impl->State(*s) == AL_STOPPED) return;
+    if (!s->stream && m_impl->State(*s) == AL_STOPPED) return;
     s->paused = paused;
     if (s->suspendPaused) return;  // it stays held until the app comes back
     if (paused)
@@ -299,6 +452,7 @@ void OpenALAudioBackend::SetPaused(VoiceId voice, bool paused) {
 bool OpenALAudioBackend::IsPlaying(VoiceId voice) const {
     const Impl::Slot* s = m_impl->Find(voice);
     if (!s || s->paused) return false;
+    if (s->stream) return true;  // let go once it has played to its end
     m_impl->MakeCurrent();
     ALint state = m_impl->State(*s);
     return state == AL_PLAYING || (state == AL_PAUSED && s->suspendPaused);
@@ -307,6 +461,7 @@ bool OpenALAudioBackend::IsPlaying(VoiceId voice) const {
 bool OpenALAudioBackend::IsAlive(VoiceId voice) const {
     const Impl::Slot* s = m_impl->Find(voice);
     if (!s) return false;
+    if (s->stream) return true;
     m_impl->MakeCurrent();
     ALint state = m_impl->State(*s);
     return state == AL_PLAYING || state == AL_PAUSED;
@@ -316,6 +471,7 @@ double OpenALAudioBackend::Time(VoiceId voice) const {
     const Impl::Slot* s = m_impl->Find(voice);
     if (!s) return 0.0;
     m_impl->MakeCurrent();
+    if (s->stream) return Impl::StreamTime(*s);
     ALfloat t = 0.0f;
     alGetSourcef(s->source, AL_SEC_OFFSET, &t);
     return t;
@@ -325,7 +481,14 @@ void OpenALAudioBackend::SetTime(VoiceId voice, double seconds) {
     Impl::Slot* s = m_impl->Find(voice);
     if (!s) return;
     m_impl->MakeCurrent();
-    alSourcef(s->source, AL_SEC_OFFSET, static_cast<ALfloat>(std::clamp(seconds, 0.0, s->clip->Length())));
+    const double at = std::clamp(seconds, 0.0, s->clip->Length());
+    if (s->stream) {
+        if (Impl::StartStream(*s, static_cast<uint64_t>(at * s->clip->SampleRate())) && !s->paused && !s->suspendPaused)
+            alSourcePlay(s->source);
+        (void)alGetError();
+        return;
+    }
+    alSourcef(s->source, AL_SEC_OFFSET, static_cast<ALfloat>(at));
     (void)alGetError();
 }
 
@@ -344,9 +507,14 @@ void OpenALAudioBackend::SetListener(const ListenerPose& pose) {
 void OpenALAudioBackend::Advance(double, uint64_t) {
     Impl& m = *m_impl;
     m.MakeCurrent();
-    // Voices that have played to their end give their source back.
-    for (auto& s : m.slots)
+    // Streamed voices are fed; voices that have played to their end give their source back.
+    for (auto& s : m.slots) {
+        if (s.voice && s.stream) {
+            if (!Impl::ServiceStream(s)) m.Release(s);
+            continue;
+        }
         if (s.voice && !s.paused && !s.suspendPaused && m.State(s) == AL_STOPPED) m.Release(s);
+    }
     if (++m.framesSinceSweep >= kBufferSweepFrames) {
         m.framesSinceSweep = 0;
         m.SweepBuffers();

@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/RuntimeModule.h"
+#include "engine/core/SceneLoadHooks.h"
 #include "engine/core/Trace.h"
 
 namespace quill {
@@ -377,7 +378,7 @@ void Runtime::RunPendingLoad() {
     if (m_pendingScene.empty()) return;
     std::string name;
     name.swap(m_pendingScene);
-    LoadSceneNow(name);
+    if (!LoadSceneNow(name)) SceneLoadHooks::OnPendingLoadFailed.Call(name);
 }
 
 GameObject* Runtime::FindObject(std::string_view name) const {

@@ -14,17 +14,23 @@ const bool kRegistered = quill::TypeRegistry::Register<FPSPrinter>("FPSPrinter",
     t.Field("m_updateInterval", &FPSPrinter::m_updateInterval);
 });
 
+// Built by appending (GCC 12 warns, -Wrestrict, on the inlined string inserts of the obvious form).
 std::string WithThousands(long long n) {
-    std::string digits = std::to_string(n);
-    for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) digits.insert(static_cast<size_t>(i), ",");
-    return digits;
+    const std::string digits = std::to_string(n);
+    const size_t sign = digits[0] == '-' ? 1 : 0;
+    std::string out = digits.substr(0, sign);
+    for (size_t i = sign; i < digits.size(); ++i) {
+        if (i > sign && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return out;
 }
 }  // namespace
 
 std::string FPSPrinter::Format(double frameSeconds) {
     // A frame of no length has no rate (dividing would give infinity).
     if (!(frameSeconds > 0.0)) return {};
-    return "FPS: " + WithThousands(std::llround(1.0 / frameSeconds));
+    return std::string("FPS: ").append(WithThousands(std::llround(1.0 / frameSeconds)));
 }
 
 void FPSPrinter::OnFirstFrame() {

@@ -22,7 +22,10 @@ Parts Split(float time) {
 
 std::string TwoDigits(std::int64_t v) {
     const std::int64_t a = std::llabs(v);
-    return (v < 0 ? "-" : "") + std::string(a < 10 ? "0" : "") + std::to_string(a);
+    // Appended piece by piece (GCC 12 warns, -Wrestrict, on the inlined insert of "0" + to_string(a)).
+    std::string out = v < 0 ? "-" : "";
+    if (a < 10) out += '0';
+    return out.append(std::to_string(a));
 }
 
 // The walking-challenge time shows the race form for the whole run.
@@ -46,7 +49,7 @@ std::string TimeFormat::GetTimeAsString(float time, bool showMinutes, bool showS
         return showMilliSeconds ? TwoDigits(p.hundredths) : std::string();
     }
     text += TwoDigits(p.seconds);
-    if (showMilliSeconds) text += "." + TwoDigits(p.hundredths);
+    if (showMilliSeconds) text.append(".").append(TwoDigits(p.hundredths));
     return text;
 }
 

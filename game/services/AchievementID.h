@@ -22,6 +22,8 @@ struct AchievementID {
     static const std::string& GetPlatformSpecificID(ID id) { return Table.Get(id); }
     // The enum name of `id` ("ImFine"); empty outside the enum.
     static const char* Name(ID id) { return Table.Name(id); }
+    // The setting that names the game-service id of `id` ("achievement_ImFine").
+    static std::string Setting(ID id) { return Table.Setting(id); }
     // Reads the settings again (tests, a changed settings file).
     static void Reload() { Table.Reload(); }
 };

@@ -15,8 +15,11 @@ void ReportAchievement::ReportProgress() { DoReport(m_id); }
 
 void ReportAchievement::DoReport(AchievementID::ID id) {
     const std::string& serviceId = AchievementID::GetPlatformSpecificID(id);
-    quill::Log::Info(std::string("Achievement ") + AchievementID::Name(id) + " (\"" + serviceId +
-                     "\") reached; not reported: no game service");
+    // Without a game-service id the achievement is named by the setting that would hold it, not by "".
+    const std::string which = serviceId.empty() ? " (no id: setting " + AchievementID::Setting(id) + " unset)"
+                                                : " (\"" + serviceId + "\")";
+    quill::Log::Info(std::string("Achievement ") + AchievementID::Name(id) + which +
+                     " reached; not reported: no game service");
 }
 
 }  // namespace game

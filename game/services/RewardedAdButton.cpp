@@ -19,7 +19,10 @@ const bool kRegistered = quill::TypeRegistry::Register<RewardedAdButton>("Reward
 }  // namespace
 
 void RewardedAdButton::OnFirstFrame() {
-    if (quill::Text* text = m_text.Get()) text->SetText("+" + std::to_string(Constants::SCRewardedAdLevelEnd));
+    // Appended rather than "+" + to_string(...): GCC 12 warns (-Wrestrict) on that form's inlined insert.
+    std::string label = "+";
+    label += std::to_string(Constants::SCRewardedAdLevelEnd);
+    if (quill::Text* text = m_text.Get()) text->SetText(label);
 }
 
 // A pair left from an earlier offer must not pay out for this one.

@@ -39,6 +39,11 @@ public:
         const int i = static_cast<int>(id);
         return i >= 0 && i < static_cast<int>(Count) ? m_names[static_cast<size_t>(i)] : "";
     }
+    // The platform setting that holds the id of `id` ("achievement_ImFine"); empty outside the enum.
+    std::string Setting(Enum id) const {
+        const char* name = Name(id);
+        return *name ? m_prefix + name : std::string();
+    }
     // Reads the settings (again).
     void Reload() {
         m_loaded = true;

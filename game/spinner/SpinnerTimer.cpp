@@ -56,8 +56,10 @@ void SpinnerTimer::SetEnabled(bool enabled) { quill::SetActive(m_content, enable
 void SpinnerTimer::SetTime(int seconds) {
     const float s = static_cast<float>(seconds);
     if (quill::Text* h = m_hours.Get()) h->SetText(TimeFormat::GetTimeAsString(s, TimeFormat::Type::Hours));
-    if (quill::Text* m = m_minutes.Get()) m->SetText(" " + TimeFormat::GetTimeAsString(s, TimeFormat::Type::Minutes));
-    if (quill::Text* x = m_seconds.Get()) x->SetText(" " + TimeFormat::GetTimeAsString(s, TimeFormat::Type::Seconds));
+    // Appended to a leading space rather than " " + ...: GCC 12 warns (-Wrestrict) on that form's inlined insert.
+    auto spaced = [s](TimeFormat::Type type) { return std::string(" ").append(TimeFormat::GetTimeAsString(s, type)); };
+    if (quill::Text* m = m_minutes.Get()) m->SetText(spaced(TimeFormat::Type::Minutes));
+    if (quill::Text* x = m_seconds.Get()) x->SetText(spaced(TimeFormat::Type::Seconds));
 }
 
 void SpinnerTimer::OnUpdate() { SetTime(static_cast<int>(std::trunc(TimeLeftForSpinInSeconds))); }

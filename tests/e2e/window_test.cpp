@@ -1,6 +1,6 @@
-// The game in a real window under a virtual X display (xvfb-run): a scene drawn by the OpenGL renderer and
-// captured with --screenshot, checked for what a person would see; and screenshots of headless runs. The
-// window's pictures are kept in the build folder (artifacts/) for a look by hand.
+// The game's pictures as a person would see them: a real window under a virtual X display (xvfb-run), and
+// headless runs whose --screenshot draws with the same OpenGL renderer off-screen (deterministic, no display).
+// The pictures are kept in the build folder (artifacts/) for a look by hand.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -81,6 +81,19 @@ protected:
     fs::path content = tmp.Path() / "content";
 };
 
+// Pictures of headless runs as a player's window shows them (the desktop platform kind: no developer tools).
+class ScreenshotTest : public ::testing::Test {
+protected:
+    RunResult RunHeadless(std::vector<std::string> args) {
+        std::vector<std::string> command{"--headless"};
+        if (std::find(args.begin(), args.end(), "--platform") == args.end())
+            command.insert(command.end(), {"--platform", "desktop"});
+        command.insert(command.end(), args.begin(), args.end());
+        return RunQuillbrook(command);
+    }
+    TempDir tmp;
+};
+
 // A small world: sky above, green ground with a box and its shadow, a start prompt at the bottom.
 const char* kWorldScene = R"([
   {"name": "Camera", "tag": "MainCamera", "position": [0, 3, -8], "rotation": [12, 0, 0],
@@ -137,11 +150,19 @@ TEST_F(WindowTest, TheBootFlowOpensInTheWindow) {
     std::error_code ec;
     fs::copy_file(shot, ArtifactPath("window_boot.png"), fs::copy_options::overwrite_existing, ec);
     EXPECT_GE(DistinctColours(*p), 3u) << "not a blank window";
+    // Without a sound card (as under CI) the device probe is quiet: the game's one line, none of the audio
+    // libraries' own.
+    EXPECT_EQ(r.err.find("ALSA lib"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("AL lib"), std::string::npos) << r.err;
+    const size_t silent = r.err.find("no audio device; the game runs silently");
+    if (silent != std::string::npos) {
+        EXPECT_EQ(r.err.find("no audio device", silent + 1), std::string::npos) << "said once";
+    }
 }
 
-TEST_F(WindowTest, TheFirstLevelIsDrawnAfterItsIntroduction) {
+TEST_F(ScreenshotTest, TheFirstLevelIsDrawnAfterItsIntroduction) {
     const fs::path shot = tmp.Path() / "level.png";
-    RunResult r = RunInWindow({"--level", "Ep001Level001", "--prefs", tmp / "prefs.db", "--screen", "360x640",
+    RunResult r = RunHeadless({"--level", "Ep001Level001", "--prefs", tmp / "prefs.db", "--screen", "360x640",
                                "--seconds", "6.5", "--screenshot", "6:" + shot.string()});
     if (r.exitCode == 2 && r.err.find("--level") != std::string::npos)
         GTEST_SKIP() << "the first level can't be started yet: " << r.err;
@@ -182,13 +203,13 @@ bool StreetGrey(const Color& c) {
     return hi - lo < 0.06f && lo > 0.18f && hi < 0.85f;
 }
 
-class SettingShotTest : public WindowTest, public ::testing::WithParamInterface<SettingShot> {};
+class SettingShotTest : public ScreenshotTest, public ::testing::WithParamInterface<SettingShot> {};
 
 TEST_P(SettingShotTest, ShowsItsGroundAfterTheIntroduction) {
     const SettingShot& c = GetParam();
     const std::string scene = c.scene;
     const fs::path shot = tmp.Path() / (scene + ".png");
-    RunResult r = RunInWindow({"--level", scene, "--prefs", tmp / "prefs.db", "--screen", "360x640", "--seconds",
+    RunResult r = RunHeadless({"--level", scene, "--prefs", tmp / "prefs.db", "--screen", "360x640", "--seconds",
                                "7.5", "--screenshot", "7:" + shot.string()});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     std::optional<PixelBuffer> p = ReadPng(shot);
@@ -243,6 +264,56 @@ TEST(HeadlessScreenshotTest, TakenAtSimulatedTimesWithTheScreenSize) {
     EXPECT_EQ(frameOfB, 16);
 }
 
+// A level whose scene can't load, started in the window: the player gets the notice over the menu instead of
+// a run that stops (headless, the same level exits 3 before the run).
+TEST_F(WindowTest, ABrokenLevelInTheWindowShowsTheNoticeOverTheMenu) {
+    fs::copy(QUILL_SOURCE_CONTENT_DIR, content, fs::copy_options::recursive);
+    WriteFile(content / "scenes" / "Ep001Level004.json", "{\"objects\": [{\"name\": \"A\", \"position\": [1, 2]}]}");
+    RunResult r = RunInWindow({"--level", "Ep001Level004", "--content", content.string(), "--prefs", tmp / "prefs.db",
+                               "--screen", "360x640", "--seconds", "4", "--trace", "-"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    bool notice = false, menu = false;
+    for (const auto& line : r.Trace()) {
+        notice = notice || (line.value("event", "") == "popup" && line.value("name", "") == "LoadFailedPopup" &&
+                            line.value("open", false));
+        menu = menu || (notice && line.value("event", "") == "scene" && line.value("name", "") == "MainMenu");
+    }
+    EXPECT_TRUE(notice) << "the notice opens\n" << r.err;
+    EXPECT_TRUE(menu) << "then the menu loads under it\n" << r.err;
+}
+
+// The first level drawn headless: a real picture (not one colour), the same byte for byte in a second run.
+TEST_F(ScreenshotTest, AHeadlessPictureOfTheFirstLevelIsDrawnAndTheSameEveryRun) {
+    std::vector<std::vector<uint8_t>> files;
+    for (const char* name : {"a.png", "b.png"}) {
+        const fs::path shot = tmp.Path() / name;
+        RunResult r = RunQuillbrook({"--headless", "--level", "Ep001Level001", "--prefs", tmp / (std::string(name) + ".db"),
+                                     "--seconds", "8", "--screenshot", "7:" + shot.string()});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        std::ifstream in(shot, std::ios::binary);
+        files.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    std::optional<PixelBuffer> p = PixelBuffer::DecodePng(files[0]);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->Width(), 1080);
+    EXPECT_GE(DistinctColours(*p), 8u) << "a drawn level, not one colour";
+    EXPECT_TRUE(files[0] == files[1]) << "two runs draw the same picture";
+}
+
+// Without Mesa's EGL driver (here: the EGL loader pointed at none) no off-screen context can be made: the run
+// is refused before it starts, naming what is missing, and writes no picture.
+TEST_F(ScreenshotTest, AHeadlessScreenshotWithoutAnOffscreenContextIsRefused) {
+    const fs::path shot = tmp.Path() / "never.png";
+    RunResult r = RunQuillbrook({"--headless", "--scene", "Init", "--prefs", tmp / "prefs.db", "--frames", "3",
+                                 "--screenshot", "0:" + shot.string(), "--trace", "-"},
+                                {{"__EGL_VENDOR_LIBRARY_FILENAMES", tmp / "no-vendor.json"}});
+    EXPECT_EQ(r.exitCode, 2) << r.err;
+    EXPECT_NE(r.err.find("--screenshot: no off-screen OpenGL"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("libegl-mesa0"), std::string::npos) << r.err;
+    EXPECT_TRUE(r.Trace().empty()) << "refused before the run starts";
+    EXPECT_FALSE(fs::exists(shot));
+}
+
 // The prize wheel in the window after a spin: both rings with their slot labels over the menu's map (whose canvas
 // covers the screen), and the page's buttons over them. 540x960: the 1080-wide canvas at half size.
 TEST_F(WindowTest, ThePrizeWheelsRingsAreDrawnBetweenTheMapAndThePageButtons) {
@@ -283,7 +354,7 @@ TEST_F(WindowTest, ThePrizeWheelsRingsAreDrawnBetweenTheMapAndThePageButtons) {
     EXPECT_GT(count(455, 885, 490, 915, red), 800) << "the page's buttons are drawn over the menu";
 }
 
-TEST_F(WindowTest, TheCharacterPageDrawsItsModelAndTypedNameWithItsOwnCamera) {
+TEST_F(ScreenshotTest, TheCharacterPageDrawsItsModelAndTypedNameWithItsOwnCamera) {
     const fs::path shot = tmp.Path() / "character.png";
     const fs::path input = tmp.Path() / "character.jsonl";
     // The desktop kind: the editor's developer tools put their wipe button over the title's character button.
@@ -292,7 +363,7 @@ TEST_F(WindowTest, TheCharacterPageDrawsItsModelAndTypedNameWithItsOwnCamera) {
 {"t":3.05,"pointer":"move","x":250,"y":540}
 {"t":3.1,"pointer":"up","x":250,"y":540}
 )");
-    RunResult r = RunInWindow({"--platform", "desktop", "--prefs", tmp / "prefs.db", "--screen", "540x960", "--input",
+    RunResult r = RunHeadless({"--platform", "desktop", "--prefs", tmp / "prefs.db", "--screen", "540x960", "--input",
                                input.string(), "--seconds", "5", "--screenshot", "4.5:" + shot.string()});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     std::optional<PixelBuffer> p = ReadPng(shot);
@@ -316,11 +387,11 @@ TEST_F(WindowTest, TheCharacterPageDrawsItsModelAndTypedNameWithItsOwnCamera) {
     EXPECT_GT(count(120, 285, 420, 345, glyph), 300) << "the typed name is drawn";
 }
 
-TEST_F(WindowTest, TheSettingsPopupIsDrawnOverTheMenu) {
+TEST_F(ScreenshotTest, TheSettingsPopupIsDrawnOverTheMenu) {
     const fs::path shot = tmp.Path() / "settings.png";
     const fs::path input = tmp.Path() / "settings.jsonl";
     WriteFile(input, R"({"t":2.0,"tap":"MainMenuCanvas/MainPage/Settings"})" "\n");
-    RunResult r = RunInWindow({"--platform", "desktop", "--prefs", tmp / "prefs.db", "--screen", "540x960", "--input",
+    RunResult r = RunHeadless({"--platform", "desktop", "--prefs", tmp / "prefs.db", "--screen", "540x960", "--input",
                                input.string(), "--seconds", "3.5", "--screenshot", "3:" + shot.string()});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     std::optional<PixelBuffer> p = ReadPng(shot);

@@ -255,6 +255,7 @@ struct GlRenderBackend::Impl : UiPainter {
     int presentWidth = 0;
     int presentHeight = 0;
     bool presentSizeSet = false;
+    bool noWindow = false;
     bool haveFrame = false;
 
     FrameInfo frame;
@@ -382,7 +383,7 @@ struct GlRenderBackend::Impl : UiPainter {
     }
 
     void PresentNow() {
-        if (!fbo || !haveFrame) return;
+        if (!fbo || !haveFrame || noWindow) return;
         const int w = presentSizeSet ? presentWidth : targetWidth;
         const int h = presentSizeSet ? presentHeight : targetHeight;
         glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
@@ -1052,6 +1053,8 @@ void GlRenderBackend::SetPresentSize(int width, int height) {
     m_impl->presentHeight = std::max(1, height);
     m_impl->presentSizeSet = true;
 }
+
+void GlRenderBackend::SetNoWindow() { m_impl->noWindow = true; }
 
 void GlRenderBackend::Present() { m_impl->PresentNow(); }
 

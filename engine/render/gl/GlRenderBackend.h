@@ -33,6 +33,8 @@ public:
     void SetOverlay(std::function<void(UiPainter&)> overlay);
     // The size of the window's drawable in pixels; each finished frame is scaled to it (default: the frame's size).
     void SetPresentSize(int width, int height);
+    // There is no window (an off-screen context): finished frames stay in the off-screen target.
+    void SetNoWindow();
     // Copies the last finished frame to the window again (after an expose while frames are paused).
     void Present();
 

@@ -265,13 +265,13 @@ TEST_F(AudioSourceTest, MissingOrUndecodableSoundIsReportedOnceAndPlayGoesOn) {
 TEST_F(AudioSourceTest, SceneSourcesLoadTheirClipsAndPlayOnAwake) {
     std::filesystem::copy_file(std::filesystem::path(QUILL_SOURCE_CONTENT_DIR) / "sounds" / "Jingle.wav",
                                folder / "sounds" / "Jingle.wav");
-    Write("sounds/Theme.ogg", "not read");
+    Write("sounds/Theme.mp3", "not read");
     Write("scenes/Level.json", R"({"objects": [{"name": "Music", "components": [{"type": "AudioSource",
         "clip": "@sound/Jingle", "loop": true, "volume": 0.25, "spatialBlend": 1, "rolloffMode": "Linear",
         "maxDistance": 30, "priority": 10}]}]})");
     ContentLibrary::SetCurrent(&Library());
     EXPECT_TRUE(Library().AssetExists(AssetKind::Sound, "Jingle"));
-    EXPECT_FALSE(Library().AssetExists(AssetKind::Sound, "Theme"));  // only WAV files are sounds
+    EXPECT_FALSE(Library().AssetExists(AssetKind::Sound, "Theme"));  // only WAV and Ogg Vorbis files are sounds
     ASSERT_TRUE(runtime->LoadSceneNow("Level")) << (Errors().empty() ? "" : Errors()[0]);
     auto* s = runtime->FindFirst<AudioSource>();
     ASSERT_TRUE(s);

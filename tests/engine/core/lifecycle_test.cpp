@@ -249,12 +249,14 @@ TEST_F(LifecycleTest, FrameCallbacksKeepCreationOrderAmongTypesThatLackSomeOfThe
 
 TEST_F(LifecycleTest, RootListKeepsItsOrderThroughManyDetachesAndDestructions) {
     std::vector<GameObject*> roots;
-    for (int i = 0; i < 199; ++i) roots.push_back(GameObject::Create("r" + std::to_string(i)));
+    // Names appended to "r" (GCC 12 warns, -Wrestrict, on the inlined insert of "r" + to_string(i)).
+    auto name = [](int i) { return std::string("r").append(std::to_string(i)); };
+    for (int i = 0; i < 199; ++i) roots.push_back(GameObject::Create(name(i)));
     std::vector<std::string> expected;
     for (int i = 0; i < 199; ++i) {
         if (i % 3 == 0) runtime->Destroy(*roots[i]);
         else if (i % 3 == 1) roots[i]->GetTransform().SetParent(&roots[i + 1]->GetTransform(), false);
-        else expected.push_back("r" + std::to_string(i));
+        else expected.push_back(name(i));
     }
     GameObject::Create("last");
     expected.push_back("last");

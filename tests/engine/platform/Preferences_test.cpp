@@ -222,7 +222,7 @@ const BadFile kBadFiles[] = {
      [](const fs::path& p) {
          {
              auto prefs = Preferences::Open(p.string());
-             for (int i = 0; i < 200; ++i) prefs->SetString("k" + std::to_string(i), std::string(100, 'v'));
+             for (int i = 0; i < 200; ++i) prefs->SetString(std::string("k").append(std::to_string(i)), std::string(100, 'v'));
          }
          // Overwrite everything after the first page (the header stays valid).
          std::string bytes = ReadFile(p);
@@ -470,7 +470,7 @@ bool ReadIndex(int fd, int& index) {
 TEST_F(PreferencesTest, KillDuringABurstLosesNoCompletedWrite) {
     constexpr int kBurst = 10'000'000;  // far more than the child gets to write
     for (int round = 0; round < 3; ++round) {
-        const std::string prefix = "r" + std::to_string(round) + "k";
+        const std::string prefix = std::string("r").append(std::to_string(round)).append("k");
         const int killAfter = 100 + 350 * round;
         int fds[2];
         ASSERT_EQ(pipe(fds), 0);

@@ -46,7 +46,7 @@ TEST(CrossPromotionFeedTest, TheReaderRefusesWhatIsNoFeedAndBoundsWhatIs) {
     json feed = {{"URLFacebook", 5}, {"URLTwitter", "https://t.example"}, {"ItemData", json::array()}};
     feed["ItemData"].push_back({{"ID", 7}, {"Priority", "3"}, {"Buttons", "download"}, {"Title", "甲"}});
     feed["ItemData"].push_back("not an item");
-    for (int i = 0; i < 60; ++i) feed["ItemData"].push_back({{"ID", "g" + std::to_string(i)}});
+    for (int i = 0; i < 60; ++i) feed["ItemData"].push_back({{"ID", std::string("g").append(std::to_string(i))}});
     const std::optional<CrossPromotionFeed> read = crosspromo::ReadFeed(feed.dump(), error);
     ASSERT_TRUE(read);
     EXPECT_EQ(read->URLFacebook, "");

@@ -28,6 +28,7 @@
 #include "game/services/ButtonShareToServices.h"
 #include "game/services/CaptureScreenshot.h"
 #include "game/services/LeaderboardID.h"
+#include "game/services/ReportAchievement.h"
 #include "game/services/ShareToServices.h"
 #include "game/services/SocialButton.h"
 #include "game/services/SocialManager.h"
@@ -255,6 +256,16 @@ TEST_F(ScreenshotShareTest, ServiceIdsComeFromTheSettingsAndOutOfRangeIdsReadEmp
     EXPECT_EQ(AchievementID::GetPlatformSpecificID(static_cast<AchievementID::ID>(8)), "");
     EXPECT_EQ(LeaderboardID::GetPlatformSpecificID(static_cast<LeaderboardID::ID>(-1)), "");
     EXPECT_EQ(ErrorCount(), 2);
+}
+
+TEST_F(ScreenshotShareTest, AnAchievementReportNamesItsIdOrTheUnsetSettingNeverAnEmptyId) {
+    quill::PlatformSettings::SetOverride("achievement_Toasty", "ach-toasty");
+    AchievementID::Reload();
+    ReportAchievement::DoReport(AchievementID::ID::Toasty);
+    ReportAchievement::DoReport(AchievementID::ID::ImFine);
+    EXPECT_TRUE(Logged("Achievement Toasty (\"ach-toasty\") reached; not reported: no game service"));
+    EXPECT_TRUE(
+        Logged("Achievement ImFine (no id: setting achievement_ImFine unset) reached; not reported: no game service"));
 }
 
 }  // namespace
