@@ -21,7 +21,13 @@ def shared_objects(source, names):
 
 
 def write_scene(name, data):
-    """Writes content/scenes/<name>.json (one-space indent, a final newline) and returns its path."""
+    """Writes content/scenes/<name>.json (one-space indent, a final newline) and returns its path. A boss level's
+    fight plays to the boss track (its manager switches the music when the boss is beaten)."""
+    if name.startswith("Boss"):
+        for o in data["objects"]:
+            for c in o.get("components", []):
+                if c.get("type") == "LevelData" and "BackgroundTrack" in c:
+                    c["BackgroundTrack"]["Clip"] = "@sound/BossTrack"
     path = os.path.join(SCENES, name + ".json")
     with open(path, "w") as f:
         json.dump(data, f, indent=1)
