@@ -1,9 +1,11 @@
-// Small geometry helpers for navigation tests: boxes as world triangles, and a scene object at a position.
+// Small geometry helpers for navigation tests: boxes as world triangles, and a flat walkable floor.
 #pragma once
 
 #include <vector>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
+#include "engine/navigation/NavMeshSurface.h"
 
 namespace quill::test {
 
@@ -33,5 +35,15 @@ struct Triangles {
         return *this;
     }
 };
+
+// A "Navigation" object whose surface is built at once from a floor box whose top is y 0, `half` to each side.
+inline NavMeshSurface* NavigationFloor(float half) {
+    Triangles floor;
+    floor.Box(Vec3(-half, -1, -half), Vec3(half, 0, half));
+    auto* surface = GameObject::Create("Navigation")->AddComponent<NavMeshSurface>();
+    surface->buildOnFirstFrame = false;
+    surface->BuildFromTriangles(floor.vertices, floor.indices);
+    return surface;
+}
 
 }  // namespace quill::test

@@ -372,11 +372,7 @@ TEST_F(BotPlayerTest, CrossesALineOfFireOnlyAfterAShotHasLanded) {
 // across the floor (listed among the enemy's obstacles) between them; the first waypoint's object is the enemy.
 quill::Ref<EnemyFollower> ChasingVacuum(BotRoute& route, float groundHalf) {
     quill::Ref<EnemyFollower> enemy;
-    quill::test::Triangles floor;
-    floor.Box(quill::Vec3(-groundHalf, -1, -groundHalf), quill::Vec3(groundHalf, 0, groundHalf));
-    auto* surface = quill::GameObject::Create("Navigation")->AddComponent<quill::NavMeshSurface>();
-    surface->buildOnFirstFrame = false;
-    surface->BuildFromTriangles(floor.vertices, floor.indices);
+    quill::test::NavigationFloor(groundHalf);
     quill::GameObject* spill = Volume("Spill", 0.2f, 0.4f);
     quill::GameObject* o = quill::GameObject::Create("Vacuum");
     o->GetTransform().SetPosition(quill::Vec3(0.0f, 0.0f, -2.4f));

@@ -51,11 +51,7 @@ protected:
     ~TrapBossTest() override { quill::Trace::SetSink({}); }
 
     void BuildRig() {
-        quill::test::Triangles floor;
-        floor.Box(quill::Vec3(-40, -1, -40), quill::Vec3(40, 0, 40));
-        auto* surface = quill::GameObject::Create("Navigation")->AddComponent<quill::NavMeshSurface>();
-        surface->buildOnFirstFrame = false;
-        surface->BuildFromTriangles(floor.vertices, floor.indices);
+        quill::test::NavigationFloor(40.0f);
         quill::GameObject::Create("Missions")->AddComponent<MissionManager>();
 
         quill::GameObject* rig = quill::GameObject::Create("Rig");

@@ -53,11 +53,7 @@ protected:
 
     void BuildArena() {
         quill::GameObject::Create("Missions")->AddComponent<MissionManager>();
-        quill::test::Triangles floor;
-        floor.Box(quill::Vec3(-40, -1, -40), quill::Vec3(40, 0, 40));
-        auto* surface = quill::GameObject::Create("Navigation")->AddComponent<quill::NavMeshSurface>();
-        surface->buildOnFirstFrame = false;
-        surface->BuildFromTriangles(floor.vertices, floor.indices);
+        quill::test::NavigationFloor(40.0f);
         if (!m_withManager) return;
         rig = quill::Resources::Instantiate("Boss_CarRig", quill::Vec3(0.0f, 0.0f, -20.0f), quill::Quat(1, 0, 0, 0));
         ASSERT_NE(rig.Get(), nullptr);

@@ -28,11 +28,7 @@ protected:
     ~EnemyFollowerTest() override { quill::Trace::SetSink({}); }
 
     void BuildEnemy() {
-        quill::test::Triangles floor;
-        floor.Box(quill::Vec3(-40, -1, -40), quill::Vec3(40, 0, 40));
-        auto* surface = quill::GameObject::Create("Navigation")->AddComponent<quill::NavMeshSurface>();
-        surface->buildOnFirstFrame = false;
-        surface->BuildFromTriangles(floor.vertices, floor.indices);
+        quill::test::NavigationFloor(40.0f);
 
         quill::GameObject* o = quill::GameObject::Create("Vacuum");
         o->GetTransform().SetPosition(m_enemyAt);

@@ -70,11 +70,7 @@ TEST_F(EnemyTemplatesTest, TheLauncherFiresABallOnEachIntervalAndTheDropperFirst
 
 TEST_F(EnemyTemplatesTest, TheGroundEnemyShowsItsStagesInTurnAndIsHarmlessOnceDead) {
     m_extraScene = [] {
-        quill::test::Triangles floor;
-        floor.Box(quill::Vec3(-40, -1, -40), quill::Vec3(40, 0, 40));
-        auto* surface = quill::GameObject::Create("Navigation")->AddComponent<quill::NavMeshSurface>();
-        surface->buildOnFirstFrame = false;
-        surface->BuildFromTriangles(floor.vertices, floor.indices);
+        quill::test::NavigationFloor(40.0f);
     };
     Load();
     quill::GameObject* vacuum = Place("Enemy_NavEnemy", {-20.0f, 0.0f, 0.0f});
