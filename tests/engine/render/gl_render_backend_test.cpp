@@ -146,6 +146,49 @@ TEST_F(GlRenderTest, AModelsPartsDrawWithTheirVertexColoursTimesTheirMaterialsUn
     EXPECT_LT(right.b, left.r);
 }
 
+TEST_F(GlRenderTest, TheSunsShadowMapDarkensTheGroundWhereABoxStandsBetweenTheSunAndIt) {
+    Camera* camera = MakeCamera({0, 12, 0.5f}, {90, 0, 0}, Color::Black);
+    // The sun falls steeply towards +z: a box 3 above the ground throws its shadow 3 / tan(60) = 1.73 further on.
+    GameObject::Create("Sun")->AddComponent<Light>()->GetTransform().SetRotation(FromEuler({60, 0, 0}));
+    MakeMesh("Ground", PrimitiveType::Box, {0, -0.5f, 0}, Color{0.8f, 0.8f, 0.8f, 1}, Vec3(20, 1, 20));
+    MeshRenderer* box = MakeMesh("Box", PrimitiveType::Box, {0, 3, 0}, Color{0.8f, 0.2f, 0.2f, 1}, Vec3(0.6f));
+    auto brightness = [&](const PixelBuffer& p, Vec3 world) {
+        const Vec3 at = camera->WorldToScreenPoint(world);
+        const Color c = p.GetPixel(static_cast<int>(at.x), static_cast<int>(at.y));
+        return c.r + c.g + c.b;
+    };
+    const Vec3 shadowSpot{0, 0, 1.73f}, litSpot{0, 0, -1.5f};
+    PixelBuffer p = Frame();
+    EXPECT_LT(brightness(p, shadowSpot), 0.75f * brightness(p, litSpot));
+    // Not a dark patch of its own: without the box the same spot is as bright as the rest.
+    box->castShadows = false;
+    p = Frame();
+    EXPECT_NEAR(brightness(p, shadowSpot), brightness(p, litSpot), 0.05f);
+    // Nor with the shadows switched off.
+    box->castShadows = true;
+    session->Renderer()->SetShadows(false);
+    p = Frame();
+    EXPECT_NEAR(brightness(p, shadowSpot), brightness(p, litSpot), 0.05f);
+}
+
+TEST_F(GlRenderTest, EdgesAreSmoothedByMultisamplingAndHardWithOneSample) {
+    MakeCamera({0, 0, -5}, {0, 0, 0}, Color::Black);
+    GameObject::Create("Sun")->AddComponent<Light>()->GetTransform().SetRotation(FromEuler({0, 0, 0}));
+    MeshRenderer* box = MakeMesh("Box", PrimitiveType::Box, {0, 0, 0}, Color::White, Vec3(2, 2, 0.1f));
+    box->GetTransform().SetRotation(FromEuler({0, 0, 20}));
+    // Pixels that are neither the face's colour nor the background: partly covered ones.
+    auto partly = [&]() {
+        const PixelBuffer p = Frame();
+        const Color face = p.GetPixel(kWidth / 2, kHeight / 2);
+        return CountWhere(p, Rect{{0, 0}, {kWidth, kHeight}}, [&](Color c) {
+            return c.r > 0.1f && c.r < face.r - 0.1f;
+        });
+    };
+    EXPECT_GT(partly(), 20);
+    session->Renderer()->SetSamples(1);
+    EXPECT_EQ(partly(), 0);
+}
+
 TEST_F(GlRenderTest, CamerasDrawByDepthAndSkipCulledLayers) {
     Camera* back = MakeCamera({0, 0, -5}, {0, 0, 0}, Color::Green);
     back->depth = 0;
