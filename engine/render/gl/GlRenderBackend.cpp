@@ -88,7 +88,7 @@ void main() {
 // The fog colour as the shader mixes it: given as it looks, decoded where the shader lights in linear space.
 const char* kFogScreen = "vec3 FogColor();\n";
 const char* kFogColorAsIs = "vec3 FogColor() { return uFogColor.rgb; }\n";
-const char* kFogColorLinear = "vec3 FogColor() { return pow(max(uFogColor.rgb, vec3(0.0)), vec3(2.2)); }\n";
+const char* kFogColorLinear = "vec3 FogColor() { return uFogColor.rgb * uFogColor.rgb; }\n";
 
 const char* kFogFunction = R"(
 uniform int uFogMode;      // 0 none, 1 linear, 2 exponential, 3 exponential squared
@@ -115,24 +115,21 @@ in vec4 vShadow;
 uniform sampler2D uTexture;
 uniform sampler2DShadow uShadowMap;
 uniform int uShadowOn;
-uniform float uShadowTexel;
 uniform vec4 uColor;
 uniform vec3 uSunDirection;  // the way the light travels
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
 out vec4 fragColor;
 // Surface colours are given as they look (sRGB); light adds up in linear space.
-vec3 ToLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
-vec3 ToScreen(vec3 c) { return pow(clamp(c, 0.0, 1.0), vec3(1.0 / 2.2)); }
-// How much of the sun reaches this point: four filtered look-ups half a texel apart, a soft 3 x 3 texel edge.
+vec3 ToLinear(vec3 c) { return c * c; }
+vec3 ToScreen(vec3 c) { return sqrt(clamp(c, 0.0, 1.0)); }
+// How much of the sun reaches this point: one filtered look-up, a blend of the 2 x 2 nearest texels' tests (a
+// soft edge a texel wide; more look-ups would cost the software rasteriser once per sample).
 float SunLight() {
     if (uShadowOn == 0) return 1.0;
     vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
     if (p.z >= 1.0) return 1.0;
-    float h = 0.5 * uShadowTexel;
-    float sum = texture(uShadowMap, vec3(p.xy + vec2(-h, -h), p.z)) + texture(uShadowMap, vec3(p.xy + vec2(h, -h), p.z)) +
-                texture(uShadowMap, vec3(p.xy + vec2(-h, h), p.z)) + texture(uShadowMap, vec3(p.xy + vec2(h, h), p.z));
-    return sum * 0.25;
+    return texture(uShadowMap, p);
 }
 void main() {
     vec4 base = uColor * vVertexColor * texture(uTexture, vUv);
@@ -452,6 +449,18 @@ struct GlRenderBackend::Impl : UiPainter {
         targetWidth = width;
         targetHeight = height;
         haveFrame = false;
+    }
+
+    // The frame's target, cleared to black first thing in the frame (what no camera covers stays black).
+    bool clearPending = false;
+    void BindTarget() {
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glViewport(0, 0, targetWidth, targetHeight);
+        if (!clearPending) return;
+        clearPending = false;
+        glDepthMask(GL_TRUE);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
 
     // Where a finished frame's pixels are read from.
@@ -784,7 +793,6 @@ struct GlRenderBackend::Impl : UiPainter {
         SetFog(lit, &s, view.position);
         if (shadows) {
             glUniformMatrix4fv(lit.At("uShadowMatrix"), 1, GL_FALSE, &lightViewProj[0][0]);
-            glUniform1f(lit.At("uShadowTexel"), 1.0f / ShadowPass::kSize);
             glUniform1f(lit.At("uShadowNormalOffset"), shadowTexelWorld * 1.5f);
             glActiveTexture(GL_TEXTURE1);
             glBindTexture(GL_TEXTURE_2D, shadowPass.DepthTexture());
@@ -943,9 +951,6 @@ struct GlRenderBackend::Impl : UiPainter {
     }
 
     void DrawCamera(const Camera& camera, const std::vector<Renderer*>& visible, const RenderSettings& s) {
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        glViewport(0, 0, targetWidth, targetHeight);
-        ClearFor(camera);
         CameraView view;
         view.viewProj = camera.ProjectionMatrix() * camera.ViewMatrix();
         const Transform& t = camera.GetTransform();
@@ -986,9 +991,11 @@ struct GlRenderBackend::Impl : UiPainter {
             if (ma != mb) return ma < mb;
             return &a->SharedMaterial() < &b->SharedMaterial();
         });
+        // The shadow map first: the frame's target is then drawn into without a break (a software rasteriser
+        // would otherwise write out and take up again its multisampled picture in the middle of the frame).
         const bool shadows = DrawShadowMap(camera, view, s);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        glViewport(0, 0, targetWidth, targetHeight);
+        BindTarget();
+        ClearFor(camera);
         UseLit(view, s, shadows);
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
@@ -1017,8 +1024,7 @@ struct GlRenderBackend::Impl : UiPainter {
 
     // --- UI ------------------------------------------------------------------------------------------------
     void BeginFlat2D() {
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        glViewport(0, 0, targetWidth, targetHeight);
+        BindTarget();
         glDisable(GL_DEPTH_TEST);
         glDepthMask(GL_FALSE);
         glEnable(GL_BLEND);
@@ -1139,12 +1145,7 @@ void GlRenderBackend::BeginFrame(const FrameInfo& frame) {
     m_impl->frameStart = std::chrono::steady_clock::now();
     m_impl->drawCalls = 0;
     m_impl->EnsureTarget(frame.screenWidth, frame.screenHeight);
-    glBindFramebuffer(GL_FRAMEBUFFER, m_impl->fbo);
-    glViewport(0, 0, m_impl->targetWidth, m_impl->targetHeight);
-    // What no camera covers is black.
-    glDepthMask(GL_TRUE);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    m_impl->clearPending = true;
 }
 
 void GlRenderBackend::DrawCamera(const Camera& camera, const std::vector<Renderer*>& visible,
@@ -1160,6 +1161,7 @@ void GlRenderBackend::EndFrame() {
         m_impl->overlay(*m_impl);
     }
     if (m_impl->frame.frame % 60 == 0) m_impl->DropOldTexts(false);
+    m_impl->BindTarget();
     m_impl->Resolve();
     m_impl->haveFrame = true;
     m_impl->lastDrawCalls = m_impl->drawCalls;

@@ -11,7 +11,7 @@ namespace quill {
 
 class ShadowPass {
 public:
-    static constexpr int kSize = 2048;
+    static constexpr int kSize = 1024;
     // How far from the camera shadows are drawn.
     static constexpr float kDistance = 40.0f;
 
