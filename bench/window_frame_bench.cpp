@@ -1,6 +1,9 @@
 // Frame time in the desktop window with software OpenGL (Mesa's rasteriser, as under Xvfb): the first level
 // when its content loads, else a stand-in world of the same make (ground, props, particles, shadows, UI text);
-// and the main menu with the prize wheel's page open and a ring spinning (third argument 1).
+// and the main menu with the prize wheel's page open and a ring spinning (third argument 1). The fourth argument
+// says how it is drawn, to weigh what the light costs side by side in one run: 0 plain (no shadow map, one sample
+// per pixel), 1 as the game draws (the sun's shadow map and 4x multisampling), 2 the shadow map alone, 3 the
+// multisampling alone.
 // Reports the median frame and the shares of rendering (drawing and showing) and of the game's logic.
 // Runs on the X display when DISPLAY is set (`xvfb-run -a build/quill_bench --benchmark_filter=Window`), else on
 // SDL's off-screen driver with the same rasteriser.
@@ -120,10 +123,15 @@ void BM_WindowFrame(benchmark::State& state) {
         state.SkipWithError(("no OpenGL window: " + error).c_str());
         return;
     }
+    const int look = static_cast<int>(state.range(3));
     {
         quill::Runtime runtime(setup);
         quill::ContentLibrary& content = *quill::ContentLibrary::Current();
         session->Attach(runtime, 0.0f);
+        if (quill::GlRenderBackend* gl = session->Renderer()) {
+            gl->SetShadows(look == 1 || look == 2);
+            gl->SetSamples(look == 1 || look == 3 ? 4 : 1);
+        }
         const bool wheelPage = state.range(2) != 0;
         if (wheelPage) game::SpinnerTimer::TimeLeftForSpinInSeconds = 0.0f;  // a free spin is due: the page opens
         // The level (or the menu) after the boot scene's services, as the game reaches it.
@@ -169,13 +177,22 @@ void BM_WindowFrame(benchmark::State& state) {
         state.counters["logic_share"] = total > 0 ? 1.0 - render / total : 0.0;
         state.counters["level"] = level ? 1 : 0;
         state.counters["draw_calls"] = session->Renderer() ? session->Renderer()->DrawCalls() : 0;
-        state.SetLabel(std::string(level ? (wheelPage ? "MainMenu, prize wheel open" : kLevel) : "stand-in world") + ", " +
-                       session->Describe());
+        state.SetLabel(std::string(level ? (wheelPage ? "MainMenu, prize wheel open" : kLevel) : "stand-in world") +
+                       (look == 0 ? ", plain" : look == 1 ? ", shadows and 4x MSAA" : look == 2 ? ", shadows" : ", 4x MSAA") +
+                       ", " + session->Describe());
         if (wheelPage) game::SpinnerTimer::TimeLeftForSpinInSeconds = game::SpinnerTimer::m_freeSpinCooldown;
         session->Detach();
     }
     quill::AudioSystem::ForceBackend(quill::AudioBackendChoice::Automatic);
 }
-BENCHMARK(BM_WindowFrame)->Args({540, 960, 0})->Args({540, 960, 1})->Unit(benchmark::kMillisecond)->Iterations(240);
+BENCHMARK(BM_WindowFrame)
+    ->Args({540, 960, 0, 0})
+    ->Args({540, 960, 0, 1})
+    ->Args({540, 960, 0, 2})
+    ->Args({540, 960, 0, 3})
+    ->Args({540, 960, 1, 0})
+    ->Args({540, 960, 1, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(240);
 
 }  // namespace

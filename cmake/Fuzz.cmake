@@ -4,6 +4,7 @@
 #   input_script_fuzz    input scripts (--input)
 #   content_scene_fuzz   a scene file, beside the game's own templates
 #   crosspromo_feed_fuzz the cross-promotion feed
+#   gltf_model_fuzz      a model file (.glb)
 # The engine and game libraries are instrumented too, so the fuzzer sees their coverage and AddressSanitizer
 # checks their memory. scripts/fuzz.sh configures a build like this and runs every target on its corpus.
 option(QUILL_FUZZ "Build the libFuzzer targets (clang only)" OFF)
@@ -19,7 +20,7 @@ if(QUILL_FUZZ)
   endforeach()
 
   set(QUILL_FUZZ_TARGETS native_message_fuzz switch_answer_fuzz input_script_fuzz content_scene_fuzz
-      crosspromo_feed_fuzz)
+      crosspromo_feed_fuzz gltf_model_fuzz)
   foreach(target ${QUILL_FUZZ_TARGETS})
     add_executable(${target} tests/fuzz/${target}.cpp)
     target_compile_options(${target} PRIVATE -fsanitize=address,fuzzer -fno-omit-frame-pointer -g)

@@ -10,7 +10,7 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${FUZZ_BUILD_DIR:-$ROOT/build-fuzz}"
 SECONDS_EACH="${FUZZ_SECONDS:-60}"
 JOBS="${FUZZ_JOBS:-6}"
-read -r -a TARGETS <<<"${FUZZ_TARGETS:-native_message_fuzz switch_answer_fuzz input_script_fuzz content_scene_fuzz crosspromo_feed_fuzz}"
+read -r -a TARGETS <<<"${FUZZ_TARGETS:-native_message_fuzz switch_answer_fuzz input_script_fuzz content_scene_fuzz crosspromo_feed_fuzz gltf_model_fuzz}"
 
 if ! [[ "$SECONDS_EACH" =~ ^[0-9]+$ ]] || [ "$SECONDS_EACH" -lt 1 ]; then
   echo "fuzz: FUZZ_SECONDS must be a whole number of seconds, got '$SECONDS_EACH'" >&2

@@ -30,6 +30,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextMesh.h"
 #include "engine/render/gl/FontLibrary.h"
+#include "engine/render/gl/ShadowPass.h"
 #include "engine/render/gl/UiPainter.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -64,19 +65,30 @@ uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat3 uNormalMatrix;
 uniform vec4 uTexST;
+uniform mat4 uShadowMatrix;
+uniform float uShadowNormalOffset;
 out vec3 vNormal;
 out vec3 vWorld;
 out vec2 vUv;
 out vec4 vVertexColor;
+out vec4 vShadow;
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
     vVertexColor = aColor;
     vNormal = uNormalMatrix * aNormal;
+    // Looked up a little off the surface, along its normal: no speckles of the surface shadowing itself.
+    vec3 n = length(vNormal) > 0.0 ? normalize(vNormal) : vec3(0.0);
+    vShadow = uShadowMatrix * vec4(vWorld + n * uShadowNormalOffset, 1.0);
     vUv = aUv * uTexST.xy + uTexST.zw;
     gl_Position = uViewProj * world;
 }
 )";
+
+// The fog colour as the shader mixes it: given as it looks, decoded where the shader lights in linear space.
+const char* kFogScreen = "vec3 FogColor();\n";
+const char* kFogColorAsIs = "vec3 FogColor() { return uFogColor.rgb; }\n";
+const char* kFogColorLinear = "vec3 FogColor() { return uFogColor.rgb * uFogColor.rgb; }\n";
 
 const char* kFogFunction = R"(
 uniform int uFogMode;      // 0 none, 1 linear, 2 exponential, 3 exponential squared
@@ -90,7 +102,7 @@ vec3 ApplyFog(vec3 color, vec3 world) {
     if (uFogMode == 1) f = (uFogParams.z - d) / max(uFogParams.z - uFogParams.y, 1e-4);
     else if (uFogMode == 2) f = exp(-uFogParams.x * d);
     else { float e = uFogParams.x * d; f = exp(-e * e); }
-    return mix(uFogColor.rgb, color, clamp(f, 0.0, 1.0));
+    return mix(FogColor(), color, clamp(f, 0.0, 1.0));
 }
 )";
 
@@ -99,20 +111,38 @@ in vec3 vNormal;
 in vec3 vWorld;
 in vec2 vUv;
 in vec4 vVertexColor;
+in vec4 vShadow;
 uniform sampler2D uTexture;
+uniform sampler2DShadow uShadowMap;
+uniform int uShadowOn;
 uniform vec4 uColor;
 uniform vec3 uSunDirection;  // the way the light travels
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
 out vec4 fragColor;
+// Surface colours are given as they look (sRGB); light adds up in linear space.
+vec3 ToLinear(vec3 c) { return c * c; }
+vec3 ToScreen(vec3 c) { return sqrt(clamp(c, 0.0, 1.0)); }
+// How much of the sun reaches this point: one filtered look-up, a blend of the 2 x 2 nearest texels' tests (a
+// soft edge a texel wide; more look-ups would cost the software rasteriser once per sample).
+float SunLight() {
+    if (uShadowOn == 0) return 1.0;
+    vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
+    if (p.z >= 1.0) return 1.0;
+    return texture(uShadowMap, p);
+}
 void main() {
     vec4 base = uColor * vVertexColor * texture(uTexture, vUv);
+    vec3 albedo = ToLinear(base.rgb);
     vec3 n = normalize(vNormal);
     // Both faces are lit alike: the content's winding is not relied on.
-    float diffuse = abs(dot(n, -uSunDirection));
-    if (dot(n, -uSunDirection) < 0.0) diffuse *= 0.35;
-    vec3 lit = base.rgb * (uAmbient + uSunColor * diffuse);
-    fragColor = vec4(ApplyFog(lit, vWorld), base.a);
+    float facing = dot(n, -uSunDirection);
+    float diffuse = abs(facing);
+    if (facing < 0.0) diffuse *= 0.35;
+    else diffuse *= mix(0.35, 1.0, SunLight());
+    // The light's own colours are taken as linear amounts (a warm sun tints, it doesn't recolour).
+    vec3 lit = albedo * (uAmbient + uSunColor * diffuse);
+    fragColor = vec4(ToScreen(ApplyFog(lit, vWorld)), base.a);
 }
 )";
 
@@ -246,10 +276,20 @@ struct GlRenderBackend::Impl : UiPainter {
     size_t streamUsed = 0;  // bytes of the stream buffer written since it was last renewed
     Texture white;
     Texture softDisc;
-    // Off-screen target.
+    // Off-screen target: drawn into with `samples` per pixel, resolved into `resolveFbo` when that is more than one.
     GLuint fbo = 0;
     GLuint colorBuffer = 0;
     GLuint depthBuffer = 0;
+    GLuint resolveFbo = 0;
+    GLuint resolveColor = 0;
+    int wantedSamples = 4;
+    int samples = 1;
+    // The sun's shadow map (off when the context can't make one, or when switched off).
+    ShadowPass shadowPass;
+    bool shadowsReady = false;
+    bool shadowsOn = true;
+    // Per camera, kept between frames so drawing allocates nothing.
+    std::vector<const MeshRenderer*> opaque;
     int targetWidth = 0;
     int targetHeight = 0;
     int presentWidth = 0;
@@ -314,6 +354,8 @@ struct GlRenderBackend::Impl : UiPainter {
         if (fbo) glDeleteFramebuffers(1, &fbo);
         if (colorBuffer) glDeleteRenderbuffers(1, &colorBuffer);
         if (depthBuffer) glDeleteRenderbuffers(1, &depthBuffer);
+        if (resolveFbo) glDeleteFramebuffers(1, &resolveFbo);
+        if (resolveColor) glDeleteRenderbuffers(1, &resolveColor);
         glDeleteBuffers(1, &streamVbo);
         glDeleteVertexArrays(1, &streamVao);
         glDeleteProgram(lit.id);
@@ -328,9 +370,9 @@ struct GlRenderBackend::Impl : UiPainter {
 
     bool Init(std::string& error) {
         const std::string header = "#version 330 core\n";
-        lit.id = Link(kLitVertex, header + kFogFunction + kLitFragmentBody, error);
+        lit.id = Link(kLitVertex, header + kFogScreen + kFogFunction + kFogColorLinear + kLitFragmentBody, error);
         if (!lit.id) return false;
-        flat.id = Link(kFlatVertex, header + kFogFunction + kFlatFragmentBody, error);
+        flat.id = Link(kFlatVertex, header + kFogScreen + kFogFunction + kFogColorAsIs + kFlatFragmentBody, error);
         if (!flat.id) return false;
         glGenVertexArrays(1, &streamVao);
         glGenBuffers(1, &streamVbo);
@@ -357,6 +399,13 @@ struct GlRenderBackend::Impl : UiPainter {
                 disc[(y * kDisc + x) * 4 + 3] = static_cast<uint8_t>(std::lround(Clamp01((1.0f - r) * 2.0f) * 255.0f));
             }
         softDisc = Upload(kDisc, kDisc, disc.data(), true);
+        std::string shadowError;
+        shadowsReady = shadowPass.Init(shadowError);
+        if (!shadowsReady) Log::Warning("renderer: no shadow map (" + shadowError + "); objects cast no shadows");
+        glUseProgram(lit.id);
+        glUniform1i(lit.At("uTexture"), 0);
+        glUniform1i(lit.At("uShadowMap"), 1);
+        glUseProgram(0);
         return glGetError() == GL_NO_ERROR;
     }
 
@@ -364,29 +413,75 @@ struct GlRenderBackend::Impl : UiPainter {
     void EnsureTarget(int width, int height) {
         width = std::max(1, width);
         height = std::max(1, height);
-        if (fbo && width == targetWidth && height == targetHeight) return;
+        GLint most = 1;
+        glGetIntegerv(GL_MAX_SAMPLES, &most);
+        const int want = std::clamp(wantedSamples, 1, std::max(1, static_cast<int>(most)));
+        if (fbo && width == targetWidth && height == targetHeight && want == samples) return;
         if (!fbo) {
             glGenFramebuffers(1, &fbo);
             glGenRenderbuffers(1, &colorBuffer);
             glGenRenderbuffers(1, &depthBuffer);
         }
-        glBindRenderbuffer(GL_RENDERBUFFER, colorBuffer);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-        glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorBuffer);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthBuffer);
+        samples = want;
+        // 4x multisampling where the driver offers it; a target it refuses falls back to one sample.
+        for (;;) {
+            glBindRenderbuffer(GL_RENDERBUFFER, colorBuffer);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples > 1 ? samples : 0, GL_RGBA8, width, height);
+            glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples > 1 ? samples : 0, GL_DEPTH24_STENCIL8, width,
+                                             height);
+            glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorBuffer);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthBuffer);
+            if (samples == 1 || glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) break;
+            samples = 1;
+        }
+        if (samples > 1) {
+            if (!resolveFbo) {
+                glGenFramebuffers(1, &resolveFbo);
+                glGenRenderbuffers(1, &resolveColor);
+            }
+            glBindRenderbuffer(GL_RENDERBUFFER, resolveColor);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+            glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolveColor);
+            glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        }
         targetWidth = width;
         targetHeight = height;
         haveFrame = false;
+    }
+
+    // The frame's target, cleared to black first thing in the frame (what no camera covers stays black).
+    bool clearPending = false;
+    void BindTarget() {
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glViewport(0, 0, targetWidth, targetHeight);
+        if (!clearPending) return;
+        clearPending = false;
+        glDepthMask(GL_TRUE);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+
+    // Where a finished frame's pixels are read from.
+    GLuint FinishedFbo() const { return samples > 1 ? resolveFbo : fbo; }
+
+    // Turns the drawn samples into the finished frame.
+    void Resolve() {
+        if (samples <= 1) return;
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo);
+        glBlitFramebuffer(0, 0, targetWidth, targetHeight, 0, 0, targetWidth, targetHeight, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     }
 
     void PresentNow() {
         if (!fbo || !haveFrame || noWindow) return;
         const int w = presentSizeSet ? presentWidth : targetWidth;
         const int h = presentSizeSet ? presentHeight : targetHeight;
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, FinishedFbo());
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glViewport(0, 0, w, h);
         glClearColor(0, 0, 0, 1);
@@ -669,6 +764,13 @@ struct GlRenderBackend::Impl : UiPainter {
         DrawVertices(v, nullptr);
     }
 
+    struct Later {
+        const Renderer* r;
+        int order;
+        float distance;
+    };
+    std::vector<Later> later;
+
     struct CameraView {
         Mat4 viewProj;
         Vec3 position;
@@ -678,6 +780,53 @@ struct GlRenderBackend::Impl : UiPainter {
         Vec3 sunDirection;  // the way the light travels
         Vec3 sunColor;
     };
+
+    bool shadowsThisCamera = false;
+
+    // The lit program's uniforms that hold for a whole camera (they stay while other programs draw in between).
+    void UseLit(const CameraView& view, const RenderSettings& s, bool shadows) {
+        shadowsThisCamera = shadows;
+        glUseProgram(lit.id);
+        glUniformMatrix4fv(lit.At("uViewProj"), 1, GL_FALSE, &view.viewProj[0][0]);
+        glUniform3f(lit.At("uSunDirection"), view.sunDirection.x, view.sunDirection.y, view.sunDirection.z);
+        glUniform3f(lit.At("uSunColor"), view.sunColor.x, view.sunColor.y, view.sunColor.z);
+        glUniform3f(lit.At("uAmbient"), s.ambientColor.r, s.ambientColor.g, s.ambientColor.b);
+        SetFog(lit, &s, view.position);
+        if (shadows) {
+            glUniformMatrix4fv(lit.At("uShadowMatrix"), 1, GL_FALSE, &lightViewProj[0][0]);
+            glUniform1f(lit.At("uShadowNormalOffset"), shadowTexelWorld * 1.5f);
+            glActiveTexture(GL_TEXTURE1);
+            glBindTexture(GL_TEXTURE_2D, shadowPass.DepthTexture());
+            glActiveTexture(GL_TEXTURE0);
+        }
+    }
+
+    Mat4 lightViewProj{1.0f};
+    float shadowTexelWorld = 0.0f;
+
+    // Draws what casts shadows into the sun's map; false when this camera's meshes get no shadows.
+    bool DrawShadowMap(const Camera& camera, const CameraView& view, const RenderSettings& s) {
+        Light* sun = s.Sun();
+        if (!shadowsOn || !shadowsReady || !sun || !sun->castShadows || sun->intensity <= 0.0f) return false;
+        const float distance = std::clamp(s.shadowDistance, 1.0f, ShadowPass::kDistance);
+        lightViewProj = ShadowPass::LightMatrix(view.viewProj, camera.nearClip, camera.farClip, view.sunDirection,
+                                                distance, ShadowPass::kSize);
+        // The world size of one texel: the map covers 2 / (the projection's x scale) metres.
+        shadowTexelWorld = 2.0f / std::max(1e-6f, glm::length(Vec3(lightViewProj[0][0], lightViewProj[1][0],
+                                                                   lightViewProj[2][0]))) /
+                           ShadowPass::kSize;
+        shadowPass.Begin(lightViewProj);
+        for (const MeshRenderer* r : opaque) {
+            if (!r->castShadows) continue;
+            std::shared_ptr<const Mesh> mesh = r->GetMesh();
+            GpuMesh* gpu = mesh ? MeshOf(mesh) : nullptr;
+            if (!gpu) continue;
+            const Mat4 model = r->GetTransform().LocalToWorldMatrix();
+            for (const GpuPart& part : gpu->parts) shadowPass.Draw(gpu->vao, model, part.first, part.count);
+        }
+        shadowPass.End();
+        return true;
+    }
 
     void DrawMesh(const MeshRenderer& r, const CameraView& view, const RenderSettings& s) {
         std::shared_ptr<const Mesh> mesh = r.GetMesh();
@@ -689,14 +838,9 @@ struct GlRenderBackend::Impl : UiPainter {
         const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
         glUseProgram(lit.id);
         glUniformMatrix4fv(lit.At("uModel"), 1, GL_FALSE, &model[0][0]);
-        glUniformMatrix4fv(lit.At("uViewProj"), 1, GL_FALSE, &view.viewProj[0][0]);
         glUniformMatrix3fv(lit.At("uNormalMatrix"), 1, GL_FALSE, &normal[0][0]);
         glUniform4f(lit.At("uTexST"), m.textureScale.x, m.textureScale.y, m.textureOffset.x, m.textureOffset.y);
-        glUniform1i(lit.At("uTexture"), 0);
-        glUniform3f(lit.At("uSunDirection"), view.sunDirection.x, view.sunDirection.y, view.sunDirection.z);
-        glUniform3f(lit.At("uSunColor"), view.sunColor.x, view.sunColor.y, view.sunColor.z);
-        glUniform3f(lit.At("uAmbient"), s.ambientColor.r, s.ambientColor.g, s.ambientColor.b);
-        SetFog(lit, &s, view.position);
+        glUniform1i(lit.At("uShadowOn"), shadowsThisCamera && r.receiveShadows ? 1 : 0);
         glActiveTexture(GL_TEXTURE0);
         // The renderer's own texture, when it has one, stands for every part's; its colour tints them all.
         const Texture* own = MaterialTexture(m);
@@ -808,9 +952,6 @@ struct GlRenderBackend::Impl : UiPainter {
     }
 
     void DrawCamera(const Camera& camera, const std::vector<Renderer*>& visible, const RenderSettings& s) {
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        glViewport(0, 0, targetWidth, targetHeight);
-        ClearFor(camera);
         CameraView view;
         view.viewProj = camera.ProjectionMatrix() * camera.ViewMatrix();
         const Transform& t = camera.GetTransform();
@@ -829,13 +970,8 @@ struct GlRenderBackend::Impl : UiPainter {
             glm::length(view.sunDirection) > 1e-6f ? glm::normalize(view.sunDirection) : Vec3(0, -1, 0);
 
         // Opaque meshes first, then everything see-through from far to near (world sprites by their order).
-        std::vector<const MeshRenderer*> opaque;
-        struct Later {
-            const Renderer* r;
-            int order;
-            float distance;
-        };
-        std::vector<Later> later;
+        opaque.clear();
+        later.clear();
         for (Renderer* r : visible) {
             const float d = glm::dot(r->GetTransform().Position() - view.position, view.forward);
             if (auto* mesh = dynamic_cast<const MeshRenderer*>(r)) {
@@ -849,6 +985,19 @@ struct GlRenderBackend::Impl : UiPainter {
                 later.push_back({r, 0, d});
             }
         }
+        // Fewer state changes: meshes of one model and material together.
+        std::sort(opaque.begin(), opaque.end(), [](const MeshRenderer* a, const MeshRenderer* b) {
+            const void* ma = a->GetMesh().get();
+            const void* mb = b->GetMesh().get();
+            if (ma != mb) return ma < mb;
+            return &a->SharedMaterial() < &b->SharedMaterial();
+        });
+        // The shadow map first: the frame's target is then drawn into without a break (a software rasteriser
+        // would otherwise write out and take up again its multisampled picture in the middle of the frame).
+        const bool shadows = DrawShadowMap(camera, view, s);
+        BindTarget();
+        ClearFor(camera);
+        UseLit(view, s, shadows);
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_TRUE);
@@ -876,8 +1025,7 @@ struct GlRenderBackend::Impl : UiPainter {
 
     // --- UI ------------------------------------------------------------------------------------------------
     void BeginFlat2D() {
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        glViewport(0, 0, targetWidth, targetHeight);
+        BindTarget();
         glDisable(GL_DEPTH_TEST);
         glDepthMask(GL_FALSE);
         glEnable(GL_BLEND);
@@ -998,12 +1146,7 @@ void GlRenderBackend::BeginFrame(const FrameInfo& frame) {
     m_impl->frameStart = std::chrono::steady_clock::now();
     m_impl->drawCalls = 0;
     m_impl->EnsureTarget(frame.screenWidth, frame.screenHeight);
-    glBindFramebuffer(GL_FRAMEBUFFER, m_impl->fbo);
-    glViewport(0, 0, m_impl->targetWidth, m_impl->targetHeight);
-    // What no camera covers is black.
-    glDepthMask(GL_TRUE);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    m_impl->clearPending = true;
 }
 
 void GlRenderBackend::DrawCamera(const Camera& camera, const std::vector<Renderer*>& visible,
@@ -1019,6 +1162,8 @@ void GlRenderBackend::EndFrame() {
         m_impl->overlay(*m_impl);
     }
     if (m_impl->frame.frame % 60 == 0) m_impl->DropOldTexts(false);
+    m_impl->BindTarget();
+    m_impl->Resolve();
     m_impl->haveFrame = true;
     m_impl->lastDrawCalls = m_impl->drawCalls;
     m_impl->PresentNow();
@@ -1038,7 +1183,7 @@ PixelImage GlRenderBackend::ReadPixels(int x, int y, int width, int height) {
     image.width = width;
     image.height = height;
     image.rgba.resize(static_cast<size_t>(width) * height * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, m.fbo);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m.FinishedFbo());
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     // OpenGL reads rows from the bottom up, as the engine keeps them.
     glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
@@ -1057,6 +1202,9 @@ void GlRenderBackend::SetPresentSize(int width, int height) {
 void GlRenderBackend::SetNoWindow() { m_impl->noWindow = true; }
 
 void GlRenderBackend::Present() { m_impl->PresentNow(); }
+
+void GlRenderBackend::SetShadows(bool on) { m_impl->shadowsOn = on; }
+void GlRenderBackend::SetSamples(int samples) { m_impl->wantedSamples = std::max(1, samples); }
 
 std::string GlRenderBackend::DescribeContext() const {
     auto str = [](GLenum e) {

@@ -1,7 +1,9 @@
-// The window's renderer, OpenGL 3.3 core: lit meshes (one directional light and ambient) with material colours
-// and texture offsets, fog, particles as camera-facing quads, line strips, blob shadows, world sprites and texts,
-// then the UI canvases (images, sprites, texts with a CJK system font) and an optional overlay on top.
-// Frames are drawn into an off-screen target that is copied to the window and read back for screenshots.
+// The window's renderer, OpenGL 3.3 core: lit meshes (one directional light with a soft shadow map, and ambient;
+// light added up in linear space, shown in sRGB) with vertex and material colours, textures and their offsets,
+// fog, particles as camera-facing quads, line strips, blob shadows, world sprites and texts, then the UI canvases
+// (images, sprites, texts with a CJK system font) and an optional overlay on top. Frames are drawn into an
+// off-screen target (4x multisampled where the driver offers it) that is copied to the window and read back for
+// screenshots.
 // Expects an OpenGL 3.3 core context current on the calling thread for its whole life.
 #pragma once
 
@@ -37,6 +39,10 @@ public:
     void SetNoWindow();
     // Copies the last finished frame to the window again (after an expose while frames are paused).
     void Present();
+    // The sun's shadow map (on by default) and the samples per pixel (4 by default; the driver's most at most,
+    // 1 turns multisampling off): for slow machines and for measuring what they cost.
+    void SetShadows(bool on);
+    void SetSamples(int samples);
 
     // The context's version and renderer strings.
     std::string DescribeContext() const;

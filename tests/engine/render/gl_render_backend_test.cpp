@@ -1,13 +1,17 @@
 // The window's OpenGL renderer drawn into a hidden window (SDL's off-screen driver, Mesa's software rasteriser):
 // what each kind of renderer puts on the screen, read back through the engine's screen capture.
 #include <SDL.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <string>
 
+#include "engine/content/ContentLibrary.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/desktop/DesktopAdOverlay.h"
@@ -144,6 +148,85 @@ TEST_F(GlRenderTest, AModelsPartsDrawWithTheirVertexColoursTimesTheirMaterialsUn
     EXPECT_GT(right.b, 0.25f);
     EXPECT_LT(right.r + right.g, 0.1f) << right.r << " " << right.g;
     EXPECT_LT(right.b, left.r);
+}
+
+TEST_F(GlRenderTest, APartsTextureNamedByItsMaterialComesFromTheContentsTextures) {
+    // A content folder with one texture: green on its lower half, blue on its upper half (rows bottom-up).
+    const auto folder = std::filesystem::temp_directory_path() / ("quill_gl_textures_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder / "textures");
+    PixelBuffer picture(4, 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) picture.SetPixel(x, y, y < 2 ? Color{0, 1, 0, 1} : Color{0, 0, 1, 1});
+    const std::vector<uint8_t> png = picture.EncodePng();
+    std::ofstream(folder / "textures" / "Label.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    ContentLibrary* before = ContentLibrary::Current();
+    ContentLibrary content(folder);
+    ContentLibrary::SetCurrent(&content);
+
+    MakeCamera({0, 0, -5}, {0, 0, 0}, Color::Black);
+    GameObject::Create("Sun")->AddComponent<Light>()->GetTransform().SetRotation(FromEuler({0, 0, 0}));
+    Mesh m;
+    for (Vec2 c : {Vec2(0, 0), Vec2(1, 0), Vec2(1, 1), Vec2(0, 1)}) {
+        m.positions.push_back({c.x * 2 - 1, c.y * 2 - 1, 0});
+        m.normals.push_back({0, 0, -1});
+        m.uvs.push_back(c);
+    }
+    m.indices = {0, 2, 1, 0, 3, 2};
+    m.submeshes = {{0, 6, {Color::White, "Label"}}};
+    MakeMesh("Model", PrimitiveType::None, {0, 0, 0}, Color::White)->SetMesh(std::make_shared<const Mesh>(std::move(m)));
+    PixelBuffer p = Frame();
+    const Color low = p.GetPixel(kWidth / 2, kHeight / 2 - 10), high = p.GetPixel(kWidth / 2, kHeight / 2 + 10);
+    EXPECT_GT(low.g, 0.5f);
+    EXPECT_LT(low.b, 0.2f);
+    EXPECT_GT(high.b, 0.5f);
+    EXPECT_LT(high.g, 0.2f);
+    ContentLibrary::SetCurrent(before);
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+}
+
+TEST_F(GlRenderTest, TheSunsShadowMapDarkensTheGroundWhereABoxStandsBetweenTheSunAndIt) {
+    Camera* camera = MakeCamera({0, 12, 0.5f}, {90, 0, 0}, Color::Black);
+    // The sun falls steeply towards +z: a box 3 above the ground throws its shadow 3 / tan(60) = 1.73 further on.
+    GameObject::Create("Sun")->AddComponent<Light>()->GetTransform().SetRotation(FromEuler({60, 0, 0}));
+    MakeMesh("Ground", PrimitiveType::Box, {0, -0.5f, 0}, Color{0.8f, 0.8f, 0.8f, 1}, Vec3(20, 1, 20));
+    MeshRenderer* box = MakeMesh("Box", PrimitiveType::Box, {0, 3, 0}, Color{0.8f, 0.2f, 0.2f, 1}, Vec3(0.6f));
+    auto brightness = [&](const PixelBuffer& p, Vec3 world) {
+        const Vec3 at = camera->WorldToScreenPoint(world);
+        const Color c = p.GetPixel(static_cast<int>(at.x), static_cast<int>(at.y));
+        return c.r + c.g + c.b;
+    };
+    const Vec3 shadowSpot{0, 0, 1.73f}, litSpot{0, 0, -1.5f};
+    PixelBuffer p = Frame();
+    EXPECT_LT(brightness(p, shadowSpot), 0.75f * brightness(p, litSpot));
+    // Not a dark patch of its own: without the box the same spot is as bright as the rest.
+    box->castShadows = false;
+    p = Frame();
+    EXPECT_NEAR(brightness(p, shadowSpot), brightness(p, litSpot), 0.05f);
+    // Nor with the shadows switched off.
+    box->castShadows = true;
+    session->Renderer()->SetShadows(false);
+    p = Frame();
+    EXPECT_NEAR(brightness(p, shadowSpot), brightness(p, litSpot), 0.05f);
+}
+
+TEST_F(GlRenderTest, EdgesAreSmoothedByMultisamplingAndHardWithOneSample) {
+    MakeCamera({0, 0, -5}, {0, 0, 0}, Color::Black);
+    GameObject::Create("Sun")->AddComponent<Light>()->GetTransform().SetRotation(FromEuler({0, 0, 0}));
+    MeshRenderer* box = MakeMesh("Box", PrimitiveType::Box, {0, 0, 0}, Color::White, Vec3(2, 2, 0.1f));
+    box->GetTransform().SetRotation(FromEuler({0, 0, 20}));
+    // Pixels that are neither the face's colour nor the background: partly covered ones.
+    auto partly = [&]() {
+        const PixelBuffer p = Frame();
+        const Color face = p.GetPixel(kWidth / 2, kHeight / 2);
+        return CountWhere(p, Rect{{0, 0}, {kWidth, kHeight}}, [&](Color c) {
+            return c.r > 0.1f && c.r < face.r - 0.1f;
+        });
+    };
+    EXPECT_GT(partly(), 20);
+    session->Renderer()->SetSamples(1);
+    EXPECT_EQ(partly(), 0);
 }
 
 TEST_F(GlRenderTest, CamerasDrawByDepthAndSkipCulledLayers) {
