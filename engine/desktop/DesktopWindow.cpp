@@ -1,8 +1,6 @@
 #include "engine/desktop/DesktopWindow.h"
 
 #include <SDL.h>
-#include <dlfcn.h>
-#include <link.h>
 
 #include <algorithm>
 #include <cmath>
@@ -10,29 +8,11 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/desktop/GlLibraryPin.h"
 #include "engine/input/InputState.h"
 
 namespace quill {
 
-namespace {
-// Keeps the OpenGL libraries that the context loaded (the dispatch library, the vendor library, the driver and
-// what it brought) in the process until it exits. SDL unloads them when the last window closes; the driver's
-// allocations still alive then could no longer be told apart by a leak checker ("<unknown module>"), and a
-// second window would load the whole driver again.
-void PinLoadedGlLibraries() {
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void*) {
-            const std::string_view name = info->dlpi_name ? info->dlpi_name : "";
-            const std::string_view file = name.substr(name.rfind('/') == std::string_view::npos ? 0 : name.rfind('/') + 1);
-            const bool gl = file.starts_with("libGL") || file.starts_with("libglapi") || file.starts_with("libgallium") ||
-                            file.starts_with("libLLVM") || file.find("_dri.so") != std::string_view::npos;
-            // Already loaded: only marked never to be unloaded (the handle is kept by the process on purpose).
-            if (gl) dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-            return 0;
-        },
-        nullptr);
-}
-}  // namespace
 
 struct DesktopWindow::Handles {
     SDL_Window* window = nullptr;

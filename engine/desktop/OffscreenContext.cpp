@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/desktop/GlLibraryPin.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/gl/GlRenderBackend.h"
 
@@ -88,6 +89,7 @@ std::unique_ptr<OffscreenContext> OffscreenContext::Open(std::string& error) {
         error = "no off-screen OpenGL: the context can't be made current without a surface";
         return nullptr;
     }
+    PinLoadedGlLibraries();
     return c;
 }
 

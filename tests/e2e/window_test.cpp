@@ -143,7 +143,9 @@ TEST_F(WindowTest, AWorldSceneIsDrawnWithSkyGroundAndItsStartPrompt) {
 
 TEST_F(WindowTest, TheBootFlowOpensInTheWindow) {
     const fs::path shot = tmp.Path() / "boot.png";
-    RunResult r = RunInWindow({"--prefs", tmp / "prefs.db", "--seconds", "3", "--screenshot", "2.5:" + shot.string()});
+    // A window run lasts --seconds of real time, while the picture is taken at a simulated time, which lags when
+    // frames are slow (a sanitizer build on software GL): the run leaves room for that.
+    RunResult r = RunInWindow({"--prefs", tmp / "prefs.db", "--seconds", "6", "--screenshot", "2.5:" + shot.string()});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     std::optional<PixelBuffer> p = ReadPng(shot);
     ASSERT_TRUE(p) << "no screenshot was written\n" << r.err;
@@ -327,7 +329,7 @@ TEST_F(WindowTest, ThePrizeWheelsRingsAreDrawnBetweenTheMapAndThePageButtons) {
 )");
     RunResult r = RunInWindow({"--prefs", tmp / "prefs.db", "--screen", "540x960", "--utc-start",
                                "2026-12-25T12:00:00Z", "--ads", "complete", "--input", input.string(), "--seconds",
-                               "13", "--screenshot", "12:" + shot.string()});
+                               "20", "--screenshot", "12:" + shot.string()});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     std::optional<PixelBuffer> p = ReadPng(shot);
     ASSERT_TRUE(p) << "no screenshot was written\n" << r.err;
