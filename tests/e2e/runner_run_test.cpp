@@ -186,8 +186,9 @@ TEST_F(RunnerRunTest, ATraceThatCannotBeWrittenFailsTheRun) {
 TEST_F(RunnerRunTest, ASignalEndsTheRunCleanlyWithItsStatus) {
     for (const auto& [signal, status] : {std::pair{"TERM", 143}, std::pair{"INT", 130}}) {
         SCOPED_TRACE(signal);
-        // The run is far longer than the time-out, which only decides when the signal comes.
-        std::vector<std::string> command{"timeout", "--preserve-status", "-s", signal, "0.5", QUILL_EXECUTABLE};
+        // The run is far longer than the time-out, which only decides when the signal comes (late enough for a
+        // slow start, as in a sanitizer build, to have set up its handlers).
+        std::vector<std::string> command{"timeout", "--preserve-status", "-s", signal, "2", QUILL_EXECUTABLE};
         for (const std::string& a : Headless({"--scene", "Tiny", "--seconds", "1e6", "--trace", "-"}))
             command.push_back(a);
         RunResult r = RunProgram(command);

@@ -290,6 +290,7 @@ struct GlRenderBackend::Impl : UiPainter {
     bool shadowsOn = true;
     // Per camera, kept between frames so drawing allocates nothing.
     std::vector<const MeshRenderer*> opaque;
+    std::vector<std::pair<GLuint, const MeshRenderer*>> opaqueByModel;  // reused: the opaque meshes keyed for sorting
     int targetWidth = 0;
     int targetHeight = 0;
     int presentWidth = 0;
@@ -985,13 +986,19 @@ struct GlRenderBackend::Impl : UiPainter {
                 later.push_back({r, 0, d});
             }
         }
-        // Fewer state changes: meshes of one model and material together.
-        std::sort(opaque.begin(), opaque.end(), [](const MeshRenderer* a, const MeshRenderer* b) {
-            const void* ma = a->GetMesh().get();
-            const void* mb = b->GetMesh().get();
-            if (ma != mb) return ma < mb;
-            return &a->SharedMaterial() < &b->SharedMaterial();
-        });
+        // Fewer state changes: meshes of one model together. The key is the model's vertex array, made in the
+        // order models are first drawn, and the sort keeps the scene's order within a model, so that the same
+        // frame draws in the same order on every run (surfaces that touch then always resolve alike; addresses
+        // would not).
+        opaqueByModel.clear();
+        for (const MeshRenderer* m : opaque) {
+            const std::shared_ptr<const Mesh> mesh = m->GetMesh();
+            const GpuMesh* gpu = mesh ? MeshOf(mesh) : nullptr;
+            opaqueByModel.push_back({gpu ? gpu->vao : 0u, m});
+        }
+        std::stable_sort(opaqueByModel.begin(), opaqueByModel.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (size_t i = 0; i < opaque.size(); ++i) opaque[i] = opaqueByModel[i].second;
         // The shadow map first: the frame's target is then drawn into without a break (a software rasteriser
         // would otherwise write out and take up again its multisampled picture in the middle of the frame).
         const bool shadows = DrawShadowMap(camera, view, s);
