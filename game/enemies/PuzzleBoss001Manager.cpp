@@ -13,6 +13,7 @@
 #include "game/audio/AudioManager.h"
 #include "game/core/GameManager.h"
 #include "game/enemies/HangingGoal.h"
+#include "game/level/LevelSetup.h"
 #include "game/progress/MissionDefinition.h"
 #include "game/progress/MissionManager.h"
 
@@ -58,50 +59,36 @@ const bool kRegistered = quill::TypeRegistry::Register<M>("PuzzleBoss001Manager"
     t.Operation("ReportMissionProgress", &M::ReportMissionProgress);
 });
 
-const bool kChecked = quill::ContentLibrary::AddComponentCheck<M>(
-    [](const M& m, const quill::ContentLibrary::ObjectReport& report) {
-        for (const auto& [field, message] : m.Problems()) report(field, message);
-    });
-
-std::string JoinProblems(const std::vector<std::pair<std::string, std::string>>& problems) {
-    std::string out;
-    for (const auto& [field, message] : problems) out += (out.empty() ? "" : "; ") + field + ": " + message;
-    return out;
-}
+const bool kChecked = level_setup::CheckContentAll<M>([](const M& m) { return m.Problems(); });
 }  // namespace
 
-std::vector<std::pair<std::string, std::string>> PuzzleBoss001Manager::Problems() const {
-    std::vector<std::pair<std::string, std::string>> out;
-    const auto need = [&out](bool present, const char* field, const char* what) {
-        if (!present) out.emplace_back(std::string(kType) + "." + field, std::string(kType) + " needs " + what);
-    };
-    need(m_hammerAnimator.Get(), "m_hammerAnimator", "the hammer's Animation");
-    need(!m_hammerHitClip.Empty(), "m_hammerHitClip", "the hammer's strike clip");
-    need(!m_hammerRechargeClip.Empty(), "m_hammerRechargeClip", "the hammer's recharge clip");
-    need(m_hammerTrigger.Get(), "m_hammerTrigger", "the TriggerEvent fired at each swing");
-    need(m_hammerAnimProxy.Get(), "m_hammerAnimProxy", "the GenericAnimationProxy that marks the impact");
-    need(m_hitAreaCenter.Get(), "m_hitAreaCenter", "the centre of the hammer's impact zone");
-    need(m_hitAreaRadius > 0.0f, "m_hitAreaRadius", "an impact zone radius above 0");
-    need(m_weightDropTrigger.Get(), "m_weightDropTrigger", "the weight's drop trigger OnCollisionProxy");
-    need(m_weightCollision.Get(), "m_weightCollision", "the weight's collision OnCollisionProxy");
-    need(m_weightRigidbody.Get(), "m_weightRigidbody", "the weight's Rigidbody");
-    need(m_weightAnimator.Get(), "m_weightAnimator", "the Animation that lifts the weight back");
-    need(m_startPos.Get(), "m_startPos", "the node the boss is pulled back to");
-    need(m_bossAI.Get(), "m_bossAI", "the boss body's EnemyFollower");
-    need(m_bossController.Get(), "m_bossController", "the boss body's EnemyBossController");
-    need(m_startAnimProxy.Get(), "m_startAnimProxy", "the GenericAnimationProxy that starts the chase");
-    need(m_bossDeathCollider.Get(), "m_bossDeathCollider", "the boss body's deadly collider");
-    need(m_goalAnimator.Get(), "m_goalAnimator", "the goal's Animation");
-    need(!m_goalLowerDown.Empty(), "m_goalLowerDown", "the goal's lowering clip");
-    need(m_goalGameObject.Get(), "m_goalGameObject", "the goal object to detach");
+std::vector<level_setup::Problem> PuzzleBoss001Manager::Problems() const {
+    level_setup::Requirements out(kType);
+    out.Need(m_hammerAnimator.Get(), "m_hammerAnimator", "the hammer's Animation");
+    out.Need(!m_hammerHitClip.Empty(), "m_hammerHitClip", "the hammer's strike clip");
+    out.Need(!m_hammerRechargeClip.Empty(), "m_hammerRechargeClip", "the hammer's recharge clip");
+    out.Need(m_hammerTrigger.Get(), "m_hammerTrigger", "the TriggerEvent fired at each swing");
+    out.Need(m_hammerAnimProxy.Get(), "m_hammerAnimProxy", "the GenericAnimationProxy that marks the impact");
+    out.Need(m_hitAreaCenter.Get(), "m_hitAreaCenter", "the centre of the hammer's impact zone");
+    out.Need(m_hitAreaRadius > 0.0f, "m_hitAreaRadius", "an impact zone radius above 0");
+    out.Need(m_weightDropTrigger.Get(), "m_weightDropTrigger", "the weight's drop trigger OnCollisionProxy");
+    out.Need(m_weightCollision.Get(), "m_weightCollision", "the weight's collision OnCollisionProxy");
+    out.Need(m_weightRigidbody.Get(), "m_weightRigidbody", "the weight's Rigidbody");
+    out.Need(m_weightAnimator.Get(), "m_weightAnimator", "the Animation that lifts the weight back");
+    out.Need(m_startPos.Get(), "m_startPos", "the node the boss is pulled back to");
+    out.Need(m_bossAI.Get(), "m_bossAI", "the boss body's EnemyFollower");
+    out.Need(m_bossController.Get(), "m_bossController", "the boss body's EnemyBossController");
+    out.Need(m_startAnimProxy.Get(), "m_startAnimProxy", "the GenericAnimationProxy that starts the chase");
+    out.Need(m_bossDeathCollider.Get(), "m_bossDeathCollider", "the boss body's deadly collider");
+    out.Need(m_goalAnimator.Get(), "m_goalAnimator", "the goal's Animation");
+    out.Need(!m_goalLowerDown.Empty(), "m_goalLowerDown", "the goal's lowering clip");
+    out.Need(m_goalGameObject.Get(), "m_goalGameObject", "the goal object to detach");
     if (m_ropeRenderer.Get() && (!m_ropeStartNode.Get() || !m_ropeEndNode.Get()))
-        out.emplace_back(std::string(kType) + (m_ropeStartNode.Get() ? ".m_ropeEndNode" : ".m_ropeStartNode"),
-                         std::string(kType) + " draws its rope between two nodes; one is missing");
+        out.Add(m_ropeStartNode.Get() ? "m_ropeEndNode" : "m_ropeStartNode",
+                std::string(kType) + " draws its rope between two nodes; one is missing");
     hanging_goal::CheckNotUnderRope(m_goalGameObject.Get(), m_rope.Get(), std::string(kType) + ".m_goalGameObject",
-                                    [&out](std::string field, std::string message) {
-                                        out.emplace_back(std::move(field), std::move(message));
-                                    });
-    return out;
+                                    out.Collector());
+    return out.Take();
 }
 
 void PuzzleBoss001Manager::OnEnable() {
@@ -127,8 +114,8 @@ void PuzzleBoss001Manager::OnFirstFrame() {
         if (quill::Collider* c = ref.Get()) c->SetEnabled(false);
     // Before any swing has stopped the boss, a reset restores the body's own speed.
     if (const EnemyFollower* boss = m_bossAI.Get()) m_prevSpeed = boss->m_speed;
-    if (const auto problems = Problems(); !problems.empty())
-        quill::Log::Error(std::string(kType) + " on \"" + GetGameObject().Path() + "\": " + JoinProblems(problems));
+    level_setup::AcceptAll(Problems(), GetGameObject(),
+                           "the hammer boss is incomplete, its steps that need them are skipped");
 }
 
 void PuzzleBoss001Manager::OnUpdate() {

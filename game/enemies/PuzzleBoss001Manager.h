@@ -22,6 +22,7 @@
 #include "game/enemies/EnemyBossController.h"
 #include "game/enemies/EnemyFollower.h"
 #include "game/level/GenericAnimationProxy.h"
+#include "game/level/LevelSetup.h"
 #include "game/level/OnCollisionProxy.h"
 #include "game/level/TriggerEvent.h"
 #include "game/level/VariateAnimationSpeed.h"
@@ -86,7 +87,7 @@ public:
     float PrevSpeed() const { return m_prevSpeed; }
 
     // What is missing from the rig, as (field, message) pairs; shared by the content check and the first frame.
-    std::vector<std::pair<std::string, std::string>> Problems() const;
+    std::vector<level_setup::Problem> Problems() const;
 
 protected:
     void OnEnable() override;

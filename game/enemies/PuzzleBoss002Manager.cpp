@@ -55,45 +55,35 @@ bool OutOfHitpoints(const EnemyFollower& boss) {
 }  // namespace
 
 std::vector<level_setup::Problem> PuzzleBoss002Manager::Problems() const {
-    std::vector<level_setup::Problem> out;
-    auto need = [&](bool present, const char* field, const char* what) {
-        if (!present)
-            out.push_back(
-                {std::string("PuzzleBoss002Manager.") + field, std::string("PuzzleBoss002Manager needs ") + what});
-    };
-    need(m_bossAI.Get(), "m_bossAI", "the boss body's EnemyFollower");
-    need(m_origin.Get(), "m_origin", "the node the boss is walked home to");
-    need(m_animParent.Get(), "m_animParent", "the boss's visual child");
-    need(m_bossDeathCollider.Get(), "m_bossDeathCollider", "the boss's deadly collider");
-    need(m_goalAnimator.Get(), "m_goalAnimator", "the goal's Animation");
-    need(m_goalAnimVariator.Get(), "m_goalAnimVariator", "the goal's VariateAnimationSpeed");
-    need(!m_goalLowerDown.Empty(), "m_goalLowerDown", "the goal's lowering clip");
-    need(m_goalGameObject.Get(), "m_goalGameObject", "the goal object to detach");
-    need(m_endSequence.Get(), "m_endSequence", "the CameraEventSequence played at the win");
-    need(m_rope.Get(), "m_rope", "the rope object the goal hangs from");
+    level_setup::Requirements out("PuzzleBoss002Manager");
+    out.Need(m_bossAI.Get(), "m_bossAI", "the boss body's EnemyFollower");
+    out.Need(m_origin.Get(), "m_origin", "the node the boss is walked home to");
+    out.Need(m_animParent.Get(), "m_animParent", "the boss's visual child");
+    out.Need(m_bossDeathCollider.Get(), "m_bossDeathCollider", "the boss's deadly collider");
+    out.Need(m_goalAnimator.Get(), "m_goalAnimator", "the goal's Animation");
+    out.Need(m_goalAnimVariator.Get(), "m_goalAnimVariator", "the goal's VariateAnimationSpeed");
+    out.Need(!m_goalLowerDown.Empty(), "m_goalLowerDown", "the goal's lowering clip");
+    out.Need(m_goalGameObject.Get(), "m_goalGameObject", "the goal object to detach");
+    out.Need(m_endSequence.Get(), "m_endSequence", "the CameraEventSequence played at the win");
+    out.Need(m_rope.Get(), "m_rope", "the rope object the goal hangs from");
     const bool baitComplete = !m_cheeseObjects.empty() &&
                               std::all_of(m_cheeseObjects.begin(), m_cheeseObjects.end(),
                                           [](const quill::Ref<CarriableObject>& c) { return c.Get() != nullptr; });
-    need(baitComplete, "m_cheeseObjects", "at least one bait CarriableObject, and no empty entry");
+    out.Need(baitComplete, "m_cheeseObjects", "at least one bait CarriableObject, and no empty entry");
     // Each use of the trap takes one bait away, so a fight of N hit points needs N of them.
     if (const EnemyFollower* boss = m_bossAI.Get(); boss && baitComplete) {
         const HitpointData* hp = boss->m_hitpointData.Get();
         const size_t hits = hp && hp->MaxHitpoints() > 0 ? static_cast<size_t>(hp->MaxHitpoints()) : 1u;
         if (m_cheeseObjects.size() < hits)
-            out.push_back({"PuzzleBoss002Manager.m_cheeseObjects",
-                           "PuzzleBoss002Manager has " + std::to_string(m_cheeseObjects.size()) +
-                               " bait for a boss of " + std::to_string(hits) + " hit points"});
+            out.Add("m_cheeseObjects", "PuzzleBoss002Manager has " + std::to_string(m_cheeseObjects.size()) +
+                                           " bait for a boss of " + std::to_string(hits) + " hit points");
     }
-    return out;
+    return out.Take();
 }
 
 void PuzzleBoss002Manager::OnFirstFrame() {
-    if (const std::vector<level_setup::Problem> problems = Problems(); !problems.empty()) {
-        std::string text =
-            GetGameObject().Path() + ": the trap boss is incomplete, its steps that need them are skipped:";
-        for (const level_setup::Problem& p : problems) text += " " + p.field + " (" + p.message + ");";
-        quill::Log::Error(text);
-    }
+    level_setup::AcceptAll(Problems(), GetGameObject(),
+                           "the trap boss is incomplete, its steps that need them are skipped");
     if (const quill::GameObject* origin = m_origin.Get()) {
         m_origPosition = origin->GetTransform().Position();
         m_origRotation = origin->GetTransform().Rotation();

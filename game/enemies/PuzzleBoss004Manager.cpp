@@ -39,10 +39,7 @@ const bool kRegistered = quill::TypeRegistry::Register<PuzzleBoss004Manager>("Pu
     t.Operation("ReportMissionProgress", &PuzzleBoss004Manager::ReportMissionProgress);
 });
 
-const bool kChecked = quill::ContentLibrary::AddComponentCheck<PuzzleBoss004Manager>(
-    [](const PuzzleBoss004Manager& m, const quill::ContentLibrary::ObjectReport& report) {
-        for (const level_setup::Problem& p : PuzzleBoss004Manager::Problems(m)) report(p.field, p.message);
-    });
+const bool kChecked = level_setup::CheckContentAll<PuzzleBoss004Manager>(&PuzzleBoss004Manager::Problems);
 
 void Play(const quill::Ref<quill::ParticleSystem>& particle) {
     if (quill::ParticleSystem* p = particle.Get()) p->Play();
@@ -55,33 +52,28 @@ void PlayFlat(const AudioClipData& clip) {
 }  // namespace
 
 std::vector<level_setup::Problem> PuzzleBoss004Manager::Problems(const PuzzleBoss004Manager& m) {
-    std::vector<level_setup::Problem> out;
-    auto need = [&](bool present, const char* field, const std::string& what) {
-        if (!present) out.push_back({std::string("PuzzleBoss004Manager.") + field, "PuzzleBoss004Manager needs " + what});
-    };
+    level_setup::Requirements out("PuzzleBoss004Manager");
     const quill::GameObject& self = m.GetGameObject();
-    need(self.GetComponent<EnemyFollower>() != nullptr, "EnemyFollower",
+    out.Need(self.GetComponent<EnemyFollower>() != nullptr, "EnemyFollower",
          "an EnemyFollower on its own object (the boss body it drives)");
-    need(self.GetComponent<quill::NavMeshAgent>() != nullptr, "NavMeshAgent",
+    out.Need(self.GetComponent<quill::NavMeshAgent>() != nullptr, "NavMeshAgent",
          "a NavMeshAgent on its own object (its speed turns the wheels)");
-    need(m.m_bossCar.Get() != nullptr, "m_bossCar", "the boss's Car (m_bossCar)");
+    out.Need(m.m_bossCar.Get() != nullptr, "m_bossCar", "the boss's Car (m_bossCar)");
     if (m.CarCarriesManager())
-        out.push_back({"PuzzleBoss004Manager.m_bossCar", "the Car must sit on a child of the manager's object: at the boss's death the "
-                                    "car's object is switched off, which would stop the end sequence"});
-    need(m.m_bossAnimator.Get() != nullptr, "m_bossAnimator", "the body's Animation (m_bossAnimator)");
-    need(!m.m_bossDeathClip.Empty(), "m_bossDeathClip", "the body's death clip (m_bossDeathClip)");
-    need(m.m_goalAnimator.Get() != nullptr, "m_goalAnimator", "the hanging goal's Animation (m_goalAnimator)");
-    need(!m.m_goalLowerClip.Empty(), "m_goalLowerClip", "the goal's lowering clip (m_goalLowerClip)");
-    need(m.m_goalAnimVariator.Get() != nullptr, "m_goalAnimVariator",
+        out.Add("m_bossCar", "the Car must sit on a child of the manager's object: at the boss's death the "
+                                    "car's object is switched off, which would stop the end sequence");
+    out.Need(m.m_bossAnimator.Get() != nullptr, "m_bossAnimator", "the body's Animation (m_bossAnimator)");
+    out.Need(!m.m_bossDeathClip.Empty(), "m_bossDeathClip", "the body's death clip (m_bossDeathClip)");
+    out.Need(m.m_goalAnimator.Get() != nullptr, "m_goalAnimator", "the hanging goal's Animation (m_goalAnimator)");
+    out.Need(!m.m_goalLowerClip.Empty(), "m_goalLowerClip", "the goal's lowering clip (m_goalLowerClip)");
+    out.Need(m.m_goalAnimVariator.Get() != nullptr, "m_goalAnimVariator",
          "the goal's VariateAnimationSpeed (m_goalAnimVariator)");
-    need(m.m_rope.Get() != nullptr, "m_rope", "the goal's rope object (m_rope)");
-    need(m.m_endTrigger.Get() != nullptr, "m_endTrigger", "the end sequence's TriggerEventSimple (m_endTrigger)");
+    out.Need(m.m_rope.Get() != nullptr, "m_rope", "the goal's rope object (m_rope)");
+    out.Need(m.m_endTrigger.Get() != nullptr, "m_endTrigger", "the end sequence's TriggerEventSimple (m_endTrigger)");
     if (const quill::Animation* goal = m.m_goalAnimator.Get())
         hanging_goal::CheckNotUnderRope(&goal->GetGameObject(), m.m_rope.Get(), "PuzzleBoss004Manager.m_goalAnimator",
-                                        [&](const std::string& field, const std::string& message) {
-                                            out.push_back({field, message});
-                                        });
-    return out;
+                                        out.Collector());
+    return out.Take();
 }
 
 bool PuzzleBoss004Manager::CarCarriesManager() const {
@@ -90,8 +82,8 @@ bool PuzzleBoss004Manager::CarCarriesManager() const {
 }
 
 void PuzzleBoss004Manager::OnFirstFrame() {
-    if (const std::vector<level_setup::Problem> problems = Problems(*this); !problems.empty())
-        level_setup::Accept(problems.front(), GetGameObject());
+    level_setup::AcceptAll(Problems(*this), GetGameObject(),
+                           "the car boss is incomplete, its steps that need them are skipped");
     m_agent = GetGameObject().GetComponent<quill::NavMeshAgent>();
     if (Car* car = m_bossCar.Get()) car->Initialize();
     m_enemyFollower = GetGameObject().GetComponent<EnemyFollower>();

@@ -38,6 +38,29 @@ bool Accept(const std::optional<Problem>& problem, const quill::GameObject& obje
     return false;
 }
 
+void Requirements::Need(bool present, std::string_view field, std::string_view what) {
+    if (!present)
+        m_problems.push_back({m_type + "." + std::string(field), m_type + " needs " + std::string(what)});
+}
+
+void Requirements::Add(std::string_view field, std::string message) {
+    m_problems.push_back({m_type + "." + std::string(field), std::move(message)});
+}
+
+quill::ContentLibrary::ObjectReport Requirements::Collector() {
+    return [this](std::string field, std::string message) {
+        m_problems.push_back({std::move(field), std::move(message)});
+    };
+}
+
+bool AcceptAll(const std::vector<Problem>& problems, const quill::GameObject& object, std::string_view lead) {
+    if (problems.empty()) return true;
+    std::string text = object.Path() + ": " + std::string(lead) + ":";
+    for (const Problem& p : problems) text += " " + p.field + " (" + p.message + ");";
+    quill::Log::Error(text);
+    return false;
+}
+
 bool TemplateRootHas(std::string_view templateName, std::string_view type) {
     const quill::ContentLibrary* library = quill::ContentLibrary::Current();
     if (!library || templateName.empty() || !library->HasTemplate(templateName)) return false;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/content/ContentLibrary.h"
 #include "engine/core/GameObject.h"
@@ -36,6 +37,38 @@ bool CheckContent(std::function<std::optional<Problem>(const T&)> rule) {
             if (std::optional<Problem> p = rule(component)) report(p->field, p->message);
         });
 }
+
+// What a component lacks, field by field: each problem is named "Type.field" and, for a missing field, worded
+// "Type needs ...". Components with many required fields gather them here for both the content check and their
+// own start.
+class Requirements {
+public:
+    explicit Requirements(std::string_view type) : m_type(type) {}
+    // A problem for `field` when `present` is false.
+    void Need(bool present, std::string_view field, std::string_view what);
+    // A problem worded by the caller, for rules other than a missing field.
+    void Add(std::string_view field, std::string message);
+    // A reporter, as content checks take, that adds what it is told (field names as given).
+    quill::ContentLibrary::ObjectReport Collector();
+    std::vector<Problem> Take() { return std::move(m_problems); }
+
+private:
+    std::string m_type;
+    std::vector<Problem> m_problems;
+};
+
+// Registers a content check reporting every problem `rules` finds for every T of the content.
+template <class T>
+bool CheckContentAll(std::function<std::vector<Problem>(const T&)> rules) {
+    return quill::ContentLibrary::AddComponentCheck<T>(
+        [rules = std::move(rules)](const T& component, const quill::ContentLibrary::ObjectReport& report) {
+            for (const Problem& p : rules(component)) report(p.field, p.message);
+        });
+}
+
+// At run time: true when there are no problems; otherwise logs them all as one error naming the object after
+// `lead` (what the component does without them), and false.
+bool AcceptAll(const std::vector<Problem>& problems, const quill::GameObject& object, std::string_view lead);
 
 // At run time: true when there is no problem; otherwise logs it as an error naming the object, and false.
 bool Accept(const std::optional<Problem>& problem, const quill::GameObject& object);

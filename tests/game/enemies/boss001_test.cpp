@@ -210,7 +210,7 @@ TEST_F(Boss001Test, ARigMissingPiecesSaysSoOnceAndFightsOnWithoutThem) {
     };
     Fight();
     int managerErrors = 0;
-    for (const auto& line : log) managerErrors += line.text.find("PuzzleBoss001Manager on") != std::string::npos;
+    for (const auto& line : log) managerErrors += line.text.find("the hammer boss is incomplete") != std::string::npos;
     EXPECT_EQ(managerErrors, 1);
     EXPECT_TRUE(LoggedContaining("m_weightRigidbody"));
     EXPECT_TRUE(LoggedContaining("m_startPos"));
