@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "apps/quillbrook/ReplayOptions.h"
 #include "engine/core/Runtime.h"
 #include "game/bot/BotPlayer.h"
 
@@ -12,7 +13,11 @@ BotSession::BotSession(const RunOptions& options) : m_options(options) {}
 
 BotSession::~BotSession() = default;
 
-void BotSession::Start(quill::Runtime& runtime) { m_player = std::make_unique<game::BotPlayer>(runtime); }
+void BotSession::Start(quill::Runtime& runtime) {
+    m_runtime = &runtime;
+    m_firstFrame = runtime.GetTime().frameCount;
+    m_player = std::make_unique<game::BotPlayer>(runtime);
+}
 
 bool BotSession::Finished() const { return m_player && m_player->Finished(); }
 
@@ -22,8 +27,12 @@ int BotSession::End() {
     const game::BotPlayer::Outcome& outcome = m_player->GetOutcome();
     int status = outcome.completed ? 0 : 1;
     if (!m_options.botOut.empty()) {
+        // The header lets the script be played back with no options of its own, and says how it was made.
+        quill::ReplayHeader header = HeaderOf(m_options);
+        header.frames = static_cast<long long>(m_runtime->GetTime().frameCount - m_firstFrame);
+        header.content = ContentHashOf(m_options, "--bot-out");
         std::ofstream out(m_options.botOut, std::ios::out | std::ios::trunc);
-        out << m_player->Script();
+        out << header.ToLine() << '\n' << m_player->Script();
         out.flush();
         if (!out) {
             std::fprintf(stderr, "quillbrook: --bot-out: cannot write to \"%s\"\n", m_options.botOut.c_str());

@@ -1,8 +1,9 @@
 // --bot: the autoplay bot plays the run's level. The session starts the bot on the runner's runtime, tells the
-// frame loop when the play is over, then writes the input script of the play (--bot-out) and prints the
-// outcome as one line on stdout.
+// frame loop when the play is over, then writes the input script of the play (--bot-out, its first line a replay
+// header) and prints the outcome as one line on stdout.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "apps/quillbrook/CommandLine.h"
@@ -29,6 +30,8 @@ public:
 
 private:
     const RunOptions& m_options;
+    quill::Runtime* m_runtime = nullptr;
+    uint64_t m_firstFrame = 0;  // the runtime's frame count when the bot started
     std::unique_ptr<game::BotPlayer> m_player;
 };
 

@@ -10,6 +10,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "apps/quillbrook/ReplayOptions.h"
 #include "engine/core/Time.h"
 
 #ifndef QUILL_SOURCE_CONTENT_DIR
@@ -74,14 +75,7 @@ std::string ExecutableDir() {
 
 }  // namespace
 
-bool IsPlainSceneName(const std::string& name) {
-    if (name.empty() || name.size() > 100) return false;
-    for (char c : name) {
-        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
-        if (!ok) return false;
-    }
-    return true;
-}
+bool IsPlainSceneName(const std::string& name) { return quill::IsPlainSceneName(name); }
 
 std::string DefaultContentDir() {
     std::string dir = ExecutableDir();
@@ -109,7 +103,7 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
     auto* sceneOpt = app.add_option("--scene", o.scene, "Load only this scene, without the boot scene");
     auto* levelOpt = app.add_option("--level", o.level, "Boot, then start this level as the menu would");
     sceneOpt->excludes(levelOpt);
-    app.add_option("--input", o.inputPath, "Scripted input: one JSON object per line");
+    app.add_option("--input", o.inputPath, "Scripted input: one JSON object per line (a replay header on line 1 stands for the options it was recorded with)");
     app.add_option("--trace", o.tracePath, "Write the trace (JSON lines) to this file, or - for stdout");
     app.add_option("--content", o.contentDir, "The content folder");
     app.add_option("--prefs", o.prefsPath, "The preferences file (default: prefs.db in the data folder)");
@@ -243,6 +237,7 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
             return result;
         }
         o.platform = *kind;
+        o.platformGiven = true;
     } else {
         o.platform = o.headless ? quill::PlatformKind::Editor : quill::PlatformKind::Desktop;
     }
@@ -304,6 +299,13 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
         if (given("--bot-out") && (o.botOut.empty() || fs::path(o.botOut).filename().empty() ||
                                    (!folder.empty() && !fs::is_directory(folder, ec)))) {
             result.exitCode = Refuse("--bot-out: \"" + o.botOut + "\" can't be written: expected a file in an existing folder");
+            return result;
+        }
+    }
+    // A recorded replay brings its own level, seed, screen, platform kind, frame time and length.
+    if (!o.inputPath.empty() && !o.checkContent) {
+        if (int code = ApplyReplayHeader(o); code != 0) {
+            result.exitCode = code;
             return result;
         }
     }

@@ -38,6 +38,7 @@ struct RunOptions {
     double dpi = 440.0;
     bool dpiGiven = false;     // a window otherwise takes the display's density
     quill::PlatformKind platform = quill::PlatformKind::Editor;
+    bool platformGiven = false;  // otherwise it follows the run (or an --input replay's header)
     std::optional<quill::UtcTime> utcStart;
     std::vector<Screenshot> screenshots;
     AdsReply ads = AdsReply::None;

@@ -31,6 +31,7 @@ std::optional<std::string> ParseLine(const std::string& text, InputScript::Line&
     json j = json::parse(text, nullptr, /*allow_exceptions=*/false);
     if (j.is_discarded()) return "not valid JSON";
     if (!j.is_object()) return "expected a JSON object";
+    if (j.contains("replay")) return "a replay header belongs on line 1";
 
     if (!j.contains("t")) return "missing \"t\" (the time in seconds)";
     if (!j["t"].is_number()) return "\"t\" must be a number of seconds";
@@ -130,6 +131,15 @@ std::optional<InputScript> InputScript::Parse(std::istream& in, const std::strin
         ++number;
         if (!text.empty() && text.back() == '\r') text.pop_back();
         if (text.find_first_not_of(" \t") == std::string::npos) continue;
+        if (number == 1) {
+            std::string why;
+            script.m_header = ReplayHeader::ParseLine(text, why);
+            if (!why.empty()) {
+                error = sourceName + ":1: " + why;
+                return std::nullopt;
+            }
+            if (script.m_header) continue;
+        }
         Line line;
         line.lineNumber = number;
         if (auto why = ParseLine(text, line)) {

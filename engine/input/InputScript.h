@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/input/InputEvent.h"
+#include "engine/input/ReplayHeader.h"
 
 namespace quill {
 
@@ -25,6 +26,7 @@ class InputState;
 //   {"t":1.0,"app":"resume","away":14400}          "away": seconds spent suspended (0 when left out)
 //   {"t":1.0,"native":"{\"cmd\":\"8\"}"}           a message of the native ad layer (a string, or an object)
 //   {"t":1.0,"tap":"Path/To/Button"}               a tap on the centre of that UI object
+// Line 1 may be a replay header ({"replay":1,...}, see ReplayHeader.h) instead of an event; it applies to nothing.
 // Blank lines are skipped. Lines may come in any order of t; lines with the same t keep their order.
 class InputScript {
 public:
@@ -57,10 +59,13 @@ public:
     void SetTapHandler(std::function<void(const std::string& path)> handler) { m_tap = std::move(handler); }
 
     const std::vector<Line>& Lines() const { return m_lines; }
+    // The header of a recorded script, when its line 1 is one.
+    const std::optional<ReplayHeader>& Header() const { return m_header; }
     bool Finished() const { return m_next >= m_lines.size(); }
 
 private:
     std::vector<Line> m_lines;
+    std::optional<ReplayHeader> m_header;
     size_t m_next = 0;
     std::vector<std::pair<int, Vec2>> m_lastPositions;  // per scripted pointer id
     std::function<void(const std::string&)> m_native;

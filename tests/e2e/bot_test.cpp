@@ -1,6 +1,7 @@
 // The autoplay bot through the executable: every level's committed bot replay still finishes its level with
 // the missions its route targets and a star for each, and the bot wins it again with another seed; the bot finishes the first level from a fresh store and the script it writes
-// replays that very play; carried items end their carry at their delivery; replays are deterministic; an impossible route ends the run with a report naming
+// replays that very play with no options but its header; each replay's header names its level and the current
+// content; carried items end their carry at their delivery; replays are deterministic; an impossible route ends the run with a report naming
 // the waypoint and exit status 1; the bot's options are checked like every other.
 #include <gtest/gtest.h>
 
@@ -9,8 +10,10 @@
 #include <set>
 
 #include "RunQuillbrook.h"
+#include "engine/content/ContentHash.h"
 #include "engine/content/ContentLibrary.h"
 #include "engine/core/Log.h"
+#include "engine/input/InputScript.h"
 #include "engine/platform/Preferences.h"
 #include "game/progress/LevelDefinitions.h"
 #include "game/progress/MissionType.h"
@@ -193,6 +196,28 @@ TEST_P(LevelReplay, FinishesTheLevelWithTheMissionsItsRouteTargets) {
     EXPECT_TRUE(NextLevelUnlocked(dir / "trace.jsonl.db", scene)) << "the next level is unlocked in the store";
 }
 
+// The hash of the content folder the replays are checked against, read once.
+const std::string& ContentHash() {
+    static const std::string hash = [] {
+        std::string error;
+        const std::optional<uint64_t> h = quill::HashContentFolder(kContent.string(), error);
+        EXPECT_TRUE(h) << error;
+        return h ? quill::FormatContentHash(*h) : std::string();
+    }();
+    return hash;
+}
+
+TEST_P(LevelReplay, ItsHeaderNamesItsLevelAndTheContentItWasMadeWith) {
+    const std::string scene = GetParam();
+    std::string error;
+    const std::optional<quill::InputScript> script = quill::InputScript::Load((kLevels / (scene + ".jsonl")).string(), error);
+    ASSERT_TRUE(script) << error;
+    ASSERT_TRUE(script->Header()) << "the replay of " << scene << " has no header: run `make replays`";
+    EXPECT_EQ(script->Header()->level, scene) << "run `make replays`";
+    EXPECT_EQ(script->Header()->content, ContentHash())
+        << "the replay of " << scene << " was made with other content: run `make replays`";
+}
+
 TEST_P(LevelReplay, TheBotWinsTheLevelAgainWithAnotherSeed) {
     const std::string scene = GetParam();
     TempDir dir;
@@ -247,11 +272,12 @@ TEST(BotRunTest, FinishesTheFirstLevelAndItsScriptReplaysThatPlayExactly) {
     const std::vector<json> end = Events(trace, "end");
     ASSERT_EQ(end.size(), 1u);
 
-    // The same frames with the written script instead of the bot: the same play, line for line.
-    const RunResult replay = RunLevel(dir, "Ep001Level001",
-                                      {"--input", script, "--frames", std::to_string(end[0]["frames"].get<long long>())},
-                                      "replay.jsonl");
+    // The written script alone instead of the bot, its header standing for the level, seed and length: the same
+    // play, line for line, and nothing to warn about.
+    const RunResult replay = RunQuillbrook({"--headless", "--input", script, "--prefs", dir / "replay.jsonl.db",
+                                            "--utc-start", kUtc, "--trace", dir / "replay.jsonl"});
     ASSERT_EQ(replay.exitCode, 0) << replay.err;
+    EXPECT_EQ(replay.err.find("replay recorded"), std::string::npos) << replay.err;
     EXPECT_EQ(ReadFile(dir / "replay.jsonl"), WithoutBotLines(botTrace));
 }
 
