@@ -3,78 +3,96 @@
 #include "engine/physics/PhysicsWorldImpl.h"
 
 namespace quill::detail {
+namespace {
 
-void IndexedPairCache::Link(btBroadphaseProxy* proxy, int slot) { m_slots[proxy].push_back(slot); }
+btBroadphaseProxy* Side(const btBroadphasePair& pair, int side) { return side == 0 ? pair.m_pProxy0 : pair.m_pProxy1; }
+}  // namespace
 
-void IndexedPairCache::Unlink(btBroadphaseProxy* proxy, int slot) {
-    auto it = m_slots.find(proxy);
-    if (it == m_slots.end()) return;
-    std::vector<int>& slots = it->second;
-    auto at = std::find(slots.begin(), slots.end(), slot);
-    if (at != slots.end()) {
-        *at = slots.back();
-        slots.pop_back();
+// Adds the pair in `slot` to both its proxies' lists.
+void IndexedPairCache::Link(int slot) {
+    const btBroadphasePair& pair = getOverlappingPairArray()[slot];
+    if (static_cast<int>(m_place.size()) <= slot) m_place.resize(static_cast<size_t>(slot) + 1);
+    for (int side = 0; side < 2; ++side) {
+        std::vector<Entry>& list = m_pairsOf[Side(pair, side)];
+        m_place[static_cast<size_t>(slot)][static_cast<size_t>(side)] = static_cast<int>(list.size());
+        list.push_back(Entry{slot, side});
     }
-    if (slots.empty()) m_slots.erase(it);
 }
 
-void IndexedPairCache::Move(btBroadphaseProxy* proxy, int from, int to) {
-    auto it = m_slots.find(proxy);
-    if (it == m_slots.end()) return;
-    for (int& slot : it->second)
-        if (slot == from) {
-            slot = to;
-            return;
-        }
+// Takes the pair in `slot` out of both its proxies' lists (before Bullet frees the slot).
+void IndexedPairCache::Unlink(int slot) {
+    const btBroadphasePair& pair = getOverlappingPairArray()[slot];
+    for (int side = 0; side < 2; ++side) {
+        auto it = m_pairsOf.find(Side(pair, side));
+        if (it == m_pairsOf.end()) continue;
+        std::vector<Entry>& list = it->second;
+        const int at = m_place[static_cast<size_t>(slot)][static_cast<size_t>(side)];
+        list[static_cast<size_t>(at)] = list.back();
+        m_place[static_cast<size_t>(list[static_cast<size_t>(at)].slot)][static_cast<size_t>(list[static_cast<size_t>(at)].side)] = at;
+        list.pop_back();
+        if (list.empty()) m_pairsOf.erase(it);
+    }
+}
+
+// The pair in `from` now sits in `to` (Bullet moved the last pair into a freed slot).
+void IndexedPairCache::Move(int from, int to) {
+    const btBroadphasePair& pair = getOverlappingPairArray()[to];
+    for (int side = 0; side < 2; ++side) {
+        const int at = m_place[static_cast<size_t>(from)][static_cast<size_t>(side)];
+        m_pairsOf[Side(pair, side)][static_cast<size_t>(at)].slot = to;
+        m_place[static_cast<size_t>(to)][static_cast<size_t>(side)] = at;
+    }
 }
 
 btBroadphasePair* IndexedPairCache::addOverlappingPair(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) {
     const int before = getNumOverlappingPairs();
     btBroadphasePair* pair = btHashedOverlappingPairCache::addOverlappingPair(proxy0, proxy1);
-    if (getNumOverlappingPairs() > before) {  // a new pair, appended last
-        const btBroadphasePair& added = getOverlappingPairArray()[before];
-        Link(added.m_pProxy0, before);
-        Link(added.m_pProxy1, before);
-    }
+    if (getNumOverlappingPairs() > before) Link(before);  // a new pair, appended last
     return pair;
 }
 
 void* IndexedPairCache::removeOverlappingPair(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1, btDispatcher* dispatcher) {
     btBroadphasePair* pair = findPair(proxy0, proxy1);
     if (!pair) return btHashedOverlappingPairCache::removeOverlappingPair(proxy0, proxy1, dispatcher);
-    btBroadphasePairArray& pairs = getOverlappingPairArray();
-    const int slot = static_cast<int>(pair - &pairs[0]);
-    const int last = pairs.size() - 1;
-    btBroadphaseProxy* a = pair->m_pProxy0;
-    btBroadphaseProxy* b = pair->m_pProxy1;
-    btBroadphaseProxy* movedA = pairs[last].m_pProxy0;
-    btBroadphaseProxy* movedB = pairs[last].m_pProxy1;
+    const int slot = static_cast<int>(pair - &getOverlappingPairArray()[0]);
+    const int last = getNumOverlappingPairs() - 1;
+    Unlink(slot);
     void* info = btHashedOverlappingPairCache::removeOverlappingPair(proxy0, proxy1, dispatcher);
-    Unlink(a, slot);
-    Unlink(b, slot);
-    if (slot != last) {  // Bullet moved the last pair into the freed slot
-        Move(movedA, last, slot);
-        Move(movedB, last, slot);
-    }
+    if (slot != last) Move(last, slot);  // Bullet moved the last pair into the freed slot
     return info;
 }
 
 void IndexedPairCache::removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
-    // Bullet walks the slots upwards and looks again at a slot that received the last pair: that removes, each
-    // time, the proxy's pair in the lowest slot.
-    for (;;) {
-        auto it = m_slots.find(proxy);
-        if (it == m_slots.end() || it->second.empty()) return;
-        const int slot = *std::min_element(it->second.begin(), it->second.end());
-        const btBroadphasePair& pair = getOverlappingPairArray()[slot];
-        removeOverlappingPair(pair.m_pProxy0, pair.m_pProxy1, dispatcher);
+    auto it = m_pairsOf.find(proxy);
+    if (it == m_pairsOf.end()) return;
+    // Bullet walks the slots upwards and looks again at a slot that received the last pair. So: the proxy's
+    // slots in ascending order, and when the pair moved into a freed slot is the proxy's too (it was in the
+    // highest slot, the list's last), that slot comes again.
+    std::vector<int> order;
+    order.reserve(it->second.size());
+    for (const Entry& e : it->second) order.push_back(e.slot);
+    std::sort(order.begin(), order.end());
+    const btBroadphasePairArray& pairs = getOverlappingPairArray();
+    for (size_t front = 0; front < order.size();) {
+        const int slot = order[front];
+        const int last = pairs.size() - 1;
+        const bool movedIsOurs = slot != last && (pairs[last].m_pProxy0 == proxy || pairs[last].m_pProxy1 == proxy);
+        removeOverlappingPair(pairs[slot].m_pProxy0, pairs[slot].m_pProxy1, dispatcher);
+        if (movedIsOurs) {
+            order.pop_back();
+            order[front] = slot;
+        } else {
+            ++front;
+        }
     }
 }
 
 void IndexedPairCache::cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
-    auto it = m_slots.find(proxy);
-    if (it == m_slots.end()) return;
-    std::vector<int> slots = it->second;
+    auto it = m_pairsOf.find(proxy);
+    if (it == m_pairsOf.end()) return;
+    std::vector<int> slots;
+    slots.reserve(it->second.size());
+    for (const Entry& e : it->second) slots.push_back(e.slot);
     std::sort(slots.begin(), slots.end());  // Bullet's walk cleans them in slot order
     for (int slot : slots) cleanOverlappingPair(getOverlappingPairArray()[slot], dispatcher);
 }

@@ -5,6 +5,7 @@
 #include <btBulletDynamicsCommon.h>
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -176,10 +177,16 @@ public:
     void cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
 
 private:
-    void Link(btBroadphaseProxy* proxy, int slot);
-    void Unlink(btBroadphaseProxy* proxy, int slot);
-    void Move(btBroadphaseProxy* proxy, int from, int to);
-    std::unordered_map<btBroadphaseProxy*, std::vector<int>> m_slots;  // proxy -> its pairs' slots in the array
+    // One of a proxy's pairs: its slot in Bullet's array and which side of the pair the proxy is.
+    struct Entry {
+        int slot;
+        int side;
+    };
+    void Link(int slot);
+    void Unlink(int slot);
+    void Move(int from, int to);
+    std::unordered_map<btBroadphaseProxy*, std::vector<Entry>> m_pairsOf;
+    std::vector<std::array<int, 2>> m_place;  // per slot: where each side's entry sits in its proxy's list
 };
 
 // Bullet's dynamics world with an index of the moving bodies' places in their list, so that removing a body
