@@ -67,6 +67,7 @@ void PhysicsWorld::Impl::RefreshLists() {
 
 // Brings Bullet up to date. `forQuery`: also refresh the bounds of moved objects (the step does that itself).
 void PhysicsWorld::Impl::Sync(bool forQuery) {
+    BuildPending();
     RefreshLists();
     for (ColliderRecord* rp : colliderList) {
         ColliderRecord& r = *rp;
@@ -157,8 +158,7 @@ void PhysicsWorld::Impl::Sync(bool forQuery) {
         }
     }
     refreshAllProxies = false;
-    garbageShapes.clear();
-    garbageMeshes.clear();
+    ClearGarbage();
 }
 
 // Forces, velocity writes, gravity and sleep requests, just before the step.

@@ -18,14 +18,17 @@ Collision PhysicsWorld::Impl::MakeCollision(const PendingEvent& e, int side) con
     c.rigidbody = side == 0 ? e.bodyB : e.bodyA;
     c.thisCollider = self;
     c.relativeVelocity = side == 0 ? e.velocityA - e.velocityB : e.velocityB - e.velocityA;
-    c.contacts.reserve(e.pointCount);
-    for (uint32_t i = 0; i < e.pointCount; ++i) {
-        ContactPoint p = eventPoints[e.pointBegin + i];
-        if (side == 1) p.normal = -p.normal;
-        p.thisCollider = self;
-        p.otherCollider = other;
-        c.contacts.push_back(p);
-    }
+    size_t count = 0;
+    for (uint32_t r = e.foundBegin; r < e.foundEnd; ++r) count += found[r].pointCount;
+    c.contacts.reserve(count);
+    for (uint32_t r = e.foundBegin; r < e.foundEnd; ++r)
+        for (uint32_t i = 0; i < found[r].pointCount; ++i) {
+            ContactPoint p = foundPoints[found[r].pointBegin + i];
+            if (side == 1) p.normal = -p.normal;
+            p.thisCollider = self;
+            p.otherCollider = other;
+            c.contacts.push_back(p);
+        }
     std::stable_sort(c.contacts.begin(), c.contacts.end(),
                      [](const ContactPoint& x, const ContactPoint& y) { return x.separation < y.separation; });
     return c;
@@ -35,13 +38,33 @@ PendingEvent PhysicsWorld::Impl::MakeEvent(EventKind kind, const PairKey& key, C
     PendingEvent e;
     e.kind = kind;
     e.key = key;
-    e.a = a.collider;
-    e.b = b.collider;
+    e.listened = Listened(a) || Listened(b);
+    if (e.listened) {
+        e.a = a.collider;
+        e.b = b.collider;
+    }
+    e.recordA = &a;
+    e.recordB = &b;
     e.bodyA = a.body ? a.body->rb : nullptr;
     e.bodyB = b.body ? b.body->rb : nullptr;
     e.velocityA = VelocityOf(a);
     e.velocityB = VelocityOf(b);
     return e;
+}
+
+bool PhysicsWorld::Impl::Listened(ColliderRecord& r) {
+    GameObject& own = r.collider->GetGameObject();
+    if (!ReceiversOf(own, &r.receivers, &r.receiversGeneration).empty()) return true;
+    if (BodyRecord* b = r.body) {
+        GameObject& carrier = b->rb->GetGameObject();
+        if (&carrier != &own && !ReceiversOf(carrier, &b->receivers, &b->receiversGeneration).empty()) return true;
+    }
+    return false;
+}
+
+// Serials unregistered by this step's callbacks (the list is emptied at the start of each step's contacts).
+bool PhysicsWorld::Impl::DroppedThisStep(uint64_t serial) const {
+    return std::find(droppedSerials.begin(), droppedSerials.end(), serial) != droppedSerials.end();
 }
 
 bool PhysicsWorld::Impl::KeyLess(const PairKey& x, const PairKey& y) {
@@ -83,7 +106,6 @@ void PhysicsWorld::Impl::Contacts(uint64_t step) {
     const float reach = owner.m_settings.contactDistance;
     found.clear();
     foundPoints.clear();
-    eventPoints.clear();
     const int manifolds = dispatcher.getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
         btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -163,10 +185,10 @@ void PhysicsWorld::Impl::Contacts(uint64_t step) {
         bool isNew = held == nullptr;
         if (!isNew && held->state.trigger != trigger) {
             exits.push_back(MakeEvent(held->state.trigger ? EventKind::TriggerExit : EventKind::CollisionExit, f.key, *f.a, *f.b));
-            held->state = PairState{trigger, step, Ref<Collider>(f.a->collider), Ref<Collider>(f.b->collider)};
+            held->state = PairState{trigger, step, f.a, f.b};
             isNew = true;
         } else if (isNew) {
-            newPairs.push_back(PairEntry{f.key, PairState{trigger, step, Ref<Collider>(f.a->collider), Ref<Collider>(f.b->collider)}});
+            newPairs.push_back(PairEntry{f.key, PairState{trigger, step, f.a, f.b}});
         } else {
             held->state.lastStep = step;
         }
@@ -174,11 +196,8 @@ void PhysicsWorld::Impl::Contacts(uint64_t step) {
                                        : (isNew ? EventKind::CollisionEnter : EventKind::CollisionStay);
         PendingEvent e = MakeEvent(kind, f.key, *f.a, *f.b);
         if (!trigger) {
-            e.pointBegin = static_cast<uint32_t>(eventPoints.size());
-            for (size_t r = first; r < groupEnd; ++r)
-                eventPoints.insert(eventPoints.end(), foundPoints.begin() + found[r].pointBegin,
-                                   foundPoints.begin() + found[r].pointBegin + found[r].pointCount);
-            e.pointCount = static_cast<uint32_t>(eventPoints.size()) - e.pointBegin;
+            e.foundBegin = static_cast<uint32_t>(first);
+            e.foundEnd = static_cast<uint32_t>(groupEnd);
         }
         (isNew ? enters : stays).push_back(std::move(e));
     }
@@ -187,11 +206,8 @@ void PhysicsWorld::Impl::Contacts(uint64_t step) {
     for (size_t i = 0; i < pairs.size(); ++i) {
         PairEntry& entry = pairs[i];
         if (entry.state.lastStep != step) {
-            Collider* a = entry.state.a.Get();
-            Collider* b = entry.state.b.Get();
-            if (a && b && a->Record() && b->Record())
-                exits.push_back(MakeEvent(entry.state.trigger ? EventKind::TriggerExit : EventKind::CollisionExit, entry.key,
-                                          *a->Record(), *b->Record()));
+            exits.push_back(MakeEvent(entry.state.trigger ? EventKind::TriggerExit : EventKind::CollisionExit, entry.key,
+                                      *entry.state.a, *entry.state.b));
             continue;
         }
         if (kept != i) pairs[kept] = std::move(entry);
@@ -210,7 +226,19 @@ void PhysicsWorld::Impl::Contacts(uint64_t step) {
     if (keysChanged) RebuildPairKeys();
     std::sort(exits.begin(), exits.end(), [](const PendingEvent& x, const PendingEvent& y) { return x.key < y.key; });
     for (auto* list : {&exits, &enters, &stays})
-        for (PendingEvent& e : *list) Deliver(e);
+        for (PendingEvent& e : *list) {
+            if (!e.listened) {
+                // Nobody listened when the step gathered it; an earlier callback may have added a receiver.
+                // The key holds the two serials (the records of dropped colliders may be freed already).
+                if (DroppedThisStep(e.key.first) || DroppedThisStep(e.key.second) ||
+                    (!Listened(*e.recordA) && !Listened(*e.recordB)))
+                    continue;
+                e.listened = true;
+                e.a = e.recordA->collider;
+                e.b = e.recordB->collider;
+            }
+            Deliver(e);
+        }
     if (step % 256 == 0) {
         for (auto it = receiverCache.begin(); it != receiverCache.end();) {
             if (it->second.object) {

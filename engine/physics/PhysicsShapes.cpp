@@ -178,6 +178,20 @@ void PhysicsWorld::Impl::BuildBody(BodyRecord& b) {
     b.dirty = false;
 }
 
+void PhysicsWorld::Impl::ClearGarbage() {
+    if (pendingRebuild) return;  // its compound still refers to retired shapes
+    garbageShapes.clear();
+    garbageMeshes.clear();
+}
+
+void PhysicsWorld::Impl::BuildPending() {
+    BodyRecord* b = pendingRebuild;
+    if (!b) return;
+    pendingRebuild = nullptr;
+    if (b->proxy) BuildBody(*b);
+    ClearGarbage();
+}
+
 void PhysicsWorld::Impl::SetBody(ColliderRecord& r, BodyRecord* body) {
     if (r.body == body) return;
     if (r.body) std::erase(r.body->members, &r);

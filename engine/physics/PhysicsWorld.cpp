@@ -131,6 +131,7 @@ bool PhysicsWorld::LoadSettings(const std::filesystem::path& file) {
 
 void PhysicsWorld::Step(float dt) {
     if (!(dt > 0.0f)) return;
+    m_impl->BuildPending();
     gDeactivationTime = m_settings.sleepTime;
     m_impl->Sync(false);
     m_impl->Prepare(dt);
@@ -142,7 +143,10 @@ void PhysicsWorld::Step(float dt) {
 
 void PhysicsWorld::SyncTransforms() { m_impl->Sync(true); }
 
-void PhysicsWorld::StepSimulationOnly(float dt) { m_impl->world.stepSimulation(dt, 0, dt); }
+void PhysicsWorld::StepSimulationOnly(float dt) {
+    m_impl->BuildPending();
+    m_impl->world.stepSimulation(dt, 0, dt);
+}
 
 void PhysicsWorld::Register(Collider& c) {
     if (c.Record()) return;
@@ -158,17 +162,24 @@ void PhysicsWorld::Register(Collider& c) {
 void PhysicsWorld::Unregister(Collider& c) {
     ColliderRecord* r = c.Record();
     if (!r) return;
+    BodyRecord* body = r->placed && !r->trigger ? r->body : nullptr;
+    if (m_impl->pendingRebuild != body) m_impl->BuildPending();
     m_impl->DropPairs(r->serial);
     m_impl->RemoveStandalone(*r);
-    BodyRecord* body = r->placed && !r->trigger ? r->body : nullptr;
     Impl::SetBody(*r, nullptr);
     m_impl->Retire(*r);
     c.SetRecord(nullptr);
     m_impl->colliders.erase(r->serial);
     m_impl->listsDirty = true;
-    if (body && body->proxy) m_impl->BuildBody(*body);  // its compound referred to the collider's shape
-    m_impl->garbageShapes.clear();
-    m_impl->garbageMeshes.clear();
+    // The body's compound referred to the collider's shape: rebuild it, or leave that to the body's own removal
+    // when its object is going.
+    if (body && body->proxy) {
+        if (body->rb->GetGameObject().IsDestroyPending())
+            m_impl->pendingRebuild = body;
+        else
+            m_impl->BuildBody(*body);
+    }
+    m_impl->ClearGarbage();
 }
 
 void PhysicsWorld::Register(Rigidbody& b) {
@@ -185,6 +196,10 @@ void PhysicsWorld::Register(Rigidbody& b) {
 void PhysicsWorld::Unregister(Rigidbody& b) {
     BodyRecord* r = b.Record();
     if (!r) return;
+    if (m_impl->pendingRebuild == r)
+        m_impl->pendingRebuild = nullptr;  // going anyway: the rebuilt body would only be removed again
+    else
+        m_impl->BuildPending();
     if (btRigidBody* body = r->Body()) m_impl->world.removeRigidBody(body);
     for (ColliderRecord* c : r->members) {
         m_impl->RemoveStandalone(*c);
@@ -196,9 +211,11 @@ void PhysicsWorld::Unregister(Rigidbody& b) {
     m_impl->bodies.erase(r->serial);
     m_impl->listsDirty = true;
     m_impl->topologyDirty = true;
+    m_impl->ClearGarbage();
 }
 
 bool PhysicsWorld::ApplyAngularImpulseNow(Rigidbody& b, Vec3 angularImpulse) {
+    m_impl->BuildPending();
     BodyRecord* r = b.Record();
     if (!r || !r->Body() || r->kinematic || r->dirty) return false;
     Vec3 dw = FromBt(r->Body()->getInvInertiaTensorWorld() * ToBt(angularImpulse));
@@ -208,6 +225,7 @@ bool PhysicsWorld::ApplyAngularImpulseNow(Rigidbody& b, Vec3 angularImpulse) {
 }
 
 bool PhysicsWorld::IsSleeping(const Rigidbody& b) const {
+    m_impl->BuildPending();
     BodyRecord* r = b.Record();
     return r && r->Body() && !r->kinematic && r->Body()->getActivationState() == ISLAND_SLEEPING;
 }

@@ -5,6 +5,7 @@
 #include <btBulletDynamicsCommon.h>
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -121,10 +122,13 @@ enum class EventKind { TriggerEnter, TriggerStay, TriggerExit, CollisionEnter, C
 
 using PairKey = std::pair<uint64_t, uint64_t>;
 
+// The records stay valid while the pair is listed: a collider's unregistering queues its serial, and its pairs
+// are dropped at the start of the next step, before anything reads them again.
 struct PairState {
     bool trigger = false;
     uint64_t lastStep = 0;
-    Ref<Collider> a, b;
+    ColliderRecord* a = nullptr;
+    ColliderRecord* b = nullptr;
 };
 
 // A live pair; the world keeps them in one vector sorted by key (the step walks them in order every step).
@@ -143,16 +147,60 @@ struct FoundPair {
     uint32_t pointCount = 0;
 };
 
-// An event waiting for delivery; holds copies, since callbacks may disable colliders (and free their records).
+// An event waiting for delivery. A pair with a receiver on either side holds handles to its colliders, since
+// callbacks may disable or destroy them (and free their records). A pair nobody listens to holds only the
+// records, read again at delivery only if no callback of the step dropped them.
 struct PendingEvent {
     EventKind kind;
     PairKey key;
-    Ref<Collider> a, b;
+    bool listened = false;
+    Ref<Collider> a, b;  // set when listened
+    ColliderRecord* recordA = nullptr;
+    ColliderRecord* recordB = nullptr;
     Rigidbody* bodyA = nullptr;
     Rigidbody* bodyB = nullptr;
     Vec3 velocityA{0.0f}, velocityB{0.0f};
-    uint32_t pointBegin = 0;  // the points (normals toward a) in the world's event point buffer
-    uint32_t pointCount = 0;
+    uint32_t foundBegin = 0;  // collisions: the step's found runs of the pair (their points, normals toward a)
+    uint32_t foundEnd = 0;
+};
+
+// Bullet's hashed pair cache with an index of each proxy's pairs, so that removing an object touches its own
+// pairs rather than walking every pair of the world. The pairs are removed and cleaned in exactly the order the
+// walk would take (lowest slot first, a pair moved into a freed slot looked at again), so the pair list, the
+// manifold list and so every later step come out as they would without the index. (Bullet reorders the pairs
+// only in sortOverlappingPairs, which the dynamic tree broadphase with this cache never calls.)
+class IndexedPairCache : public btHashedOverlappingPairCache {
+public:
+    btBroadphasePair* addOverlappingPair(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) override;
+    void* removeOverlappingPair(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1, btDispatcher* dispatcher) override;
+    void removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
+    void cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
+
+private:
+    // One of a proxy's pairs: its slot in Bullet's array and which side of the pair the proxy is.
+    struct Entry {
+        int slot;
+        int side;
+    };
+    void Link(int slot);
+    void Unlink(int slot);
+    void Move(int from, int to);
+    std::unordered_map<btBroadphaseProxy*, std::vector<Entry>> m_pairsOf;
+    std::vector<std::array<int, 2>> m_place;  // per slot: where each side's entry sits in its proxy's list
+};
+
+// Bullet's dynamics world with an index of the moving bodies' places in their list, so that removing a body
+// doesn't search the list. The list changes exactly as Bullet's own removal changes it (swap with the last).
+class IndexedDynamicsWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void addRigidBody(btRigidBody* body) override;
+    void addRigidBody(btRigidBody* body, int group, int mask) override;
+    void removeRigidBody(btRigidBody* body) override;
+
+private:
+    void Indexed(btRigidBody* body, int before);
+    std::unordered_map<btRigidBody*, int> m_places;
 };
 
 // The contact receivers of one object, rebuilt when its component list changes.
@@ -183,9 +231,10 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
     PhysicsWorld& owner;
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
+    detail::IndexedPairCache pairCache;
+    btDbvtBroadphase broadphase{&pairCache};
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    detail::IndexedDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 
     std::map<uint64_t, std::unique_ptr<ColliderRecord>> colliders;
     std::map<uint64_t, std::unique_ptr<BodyRecord>> bodies;
@@ -201,11 +250,15 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
     std::vector<uint32_t> manifoldHint;  // per manifold slot: where its resting pair was last found (checked by key)
     std::vector<PairEntry> newPairs;
     std::vector<uint64_t> droppedSerials;  // colliders gone since the last step: their pairs go at its start
+    // A body that lost a collider while its object is being destroyed: its rebuild waits, since the body itself
+    // is nearly always unregistered next (which cancels it). Any other use of the Bullet world builds it first,
+    // so Bullet sees the same sequence of changes either way (the rebuilt body would be added last and removed
+    // last, leaving every list as it was). The retired shapes its compound still refers to are kept until then.
+    BodyRecord* pendingRebuild = nullptr;
     std::vector<std::unique_ptr<btCollisionShape>> garbageShapes;
     std::vector<std::unique_ptr<btTriangleMesh>> garbageMeshes;
     std::vector<FoundPair> found;
     std::vector<ContactPoint> foundPoints;
-    std::vector<ContactPoint> eventPoints;
     std::vector<PendingEvent> exits, enters, stays;
     std::unordered_map<GameObject*, ReceiverCache> receiverCache;
     uint64_t receiverGeneration = 1;  // bumped when entries are erased: records' remembered entries are then stale
@@ -241,6 +294,9 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
     void BuildBody(BodyRecord& b);
     inline BodyRecord* FindBody(const Collider& c) const;
     void ResolveTopology();
+    // Runs the waiting rebuild (if any); every path that changes or reads the Bullet world calls it first.
+    void BuildPending();
+    void ClearGarbage();
 
     // Body sync (PhysicsBodySync.cpp): the scene pushed into Bullet before a step and read back after it.
     float SafeMass(BodyRecord& b);
@@ -256,6 +312,9 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
     static inline Vec3 VelocityOf(const ColliderRecord& r);
     inline Collision MakeCollision(const PendingEvent& e, int side) const;
     inline PendingEvent MakeEvent(EventKind kind, const PairKey& key, ColliderRecord& a, ColliderRecord& b);
+    // Whether the collider's object or its body's object has a contact receiver (from the receiver cache).
+    inline bool Listened(ColliderRecord& r);
+    inline bool DroppedThisStep(uint64_t serial) const;
     static inline bool KeyLess(const PairKey& x, const PairKey& y);
     inline PairEntry* FindPair(const PairKey& key);
     inline PairEntry* FindPairHinted(const PairKey& key, size_t slot);

@@ -94,6 +94,55 @@ TEST_F(ContactsTest, DestroyInsideATriggerCallbackSkipsTheDestroyedReceiver) {
     EXPECT_EQ(ErrorCount(), 0);
 }
 
+TEST_F(ContactsTest, AReceiverAddedByAnEarlierCallbackHearsTheRestOfTheStep) {
+    // The crate rests on the ground with nobody listening; the pad's enter callback gives it a receiver, and the
+    // crate's stay of that same step (stays come after enters) reaches it.
+    Box(Object("Ground", Vec3(0, -0.5f, 0)), Vec3(20, 1, 20));
+    GameObject* crate = Object("Crate", Vec3(0, 0.5f, 0));
+    Box(crate);
+    Body(crate);
+    GameObject* pad = Object("Pad", Vec3(6, 1, 0));
+    Box(pad, Vec3(2.0f), true);
+    Journal(pad)->onTriggerEnter = [&](Collider&) { Journal(crate); };
+    StepPhysics(3);
+    EXPECT_TRUE(journal.empty());
+    GameObject* walker = Object("Walker", Vec3(6, 1, 0));
+    Sphere(walker, 0.3f);
+    Body(walker, true);
+    StepPhysics(1);
+    EXPECT_EQ(journal, (std::vector<std::string>{"Pad:TriggerEnter:Walker", "Crate:CollisionStay:Ground"}));
+}
+
+// Looks down through its own object when it is disabled, as a component tidying up on destruction might.
+class ProbeOnDisable : public Component {
+public:
+    std::string* seen = nullptr;
+    void OnDisable() override {
+        auto hit = Physics::Raycast(GetTransform().Position() + Vec3(0, 5, 0), Vec3(0, -1, 0));
+        if (seen) *seen = hit ? hit->collider->GetGameObject().Name() : "nothing";
+    }
+};
+
+TEST_F(ContactsTest, AQueryWhileABodyIsTornDownSeesItWithoutTheCollidersAlreadyGone) {
+    Box(Object("Ground", Vec3(0, -0.5f, 0)), Vec3(20, 1, 20));
+    GameObject* crate = Object("Crate", Vec3(0, 0.5f, 0));
+    Box(crate);
+    auto* probe = crate->AddComponent<ProbeOnDisable>();
+    Body(crate);
+    StepPhysics(2);
+    std::string seen;
+    probe->seen = &seen;
+    // The collider goes first, then the probe looks (through the body left without it), then the body goes.
+    runtime->Destroy(*crate);
+    StepPhysics(1);
+    EXPECT_EQ(seen, "Ground");
+    StepPhysics(1);
+    EXPECT_EQ(ErrorCount(), 0);
+    auto hit = Physics::Raycast(Vec3(0, 5, 0), Vec3(0, -1, 0));
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider->GetGameObject().Name(), "Ground");
+}
+
 TEST_F(ContactsTest, KinematicAgainstStaticReportsNoCollision) {
     GameObject* wall = Object("Wall", Vec3(0));
     Box(wall);
