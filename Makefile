@@ -39,6 +39,15 @@ replays: build
 	  else rm -rf $$tmp; exit 1; fi; \
 	done
 
+# Per level a picture after its introduction and one mid-route from its replay, headless, and a contact sheet of
+# them all, into $(BUILD)/gallery/ (tools/gallery.sh). Builds only the game. DOCS=1 also refreshes the few copies
+# in docs/screenshots/.
+.PHONY: gallery
+gallery: deps
+	$(CONFIGURE)
+	cmake --build $(BUILD) -j $(JOBS) --target quillbrook
+	bash tools/gallery.sh --build $(BUILD) --jobs $(JOBS) $(if $(DOCS),--docs)
+
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 

@@ -14,6 +14,7 @@ PACKAGES=(
   libegl-dev libegl-mesa0
   xvfb xauth
   python3 python3-numpy python3-pil fonts-font-awesome
+  fonts-dejavu-core
   "$@"
 )
 

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/desktop/GlLibraryPin.h"
+#include "engine/render/DrawOnReadBackend.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/gl/GlRenderBackend.h"
 
@@ -105,7 +106,8 @@ bool OffscreenContext::Attach(Runtime& runtime, std::string& error) {
         return false;
     }
     m_runtime = &runtime;
-    render->SetBackend(std::move(backend));
+    // Only the frames whose pixels are read (the screenshots) are drawn: software GL makes every other one dear.
+    render->SetBackend(std::make_unique<DrawOnReadBackend>(std::move(backend)));
     return true;
 }
 
