@@ -12,6 +12,7 @@ namespace quill {
 
 class Camera;
 class Canvas;
+class DebugShapes;
 class Renderer;
 class RenderSettings;
 
@@ -19,6 +20,8 @@ struct FrameInfo {
     int screenWidth = 0;
     int screenHeight = 0;
     uint64_t frame = 0;
+    // The frame's debug shapes, for a backend that draws them (set only then); drawn in cameras that see layer 0.
+    const DebugShapes* debugShapes = nullptr;
 };
 
 class RenderBackend {
@@ -34,6 +37,8 @@ public:
     virtual bool DrawsUi() const { return true; }
     // The active root canvases, lowest sort order first: drawn over every camera.
     virtual void DrawUi(const std::vector<Canvas*>& canvases) = 0;
+    // Whether DrawCamera draws the frame's debug shapes; when not, none are kept (headless pays nothing for them).
+    virtual bool DrawsDebugShapes() const { return false; }
     virtual void EndFrame() = 0;
     // The last finished frame's pixels in a rectangle of the screen (screenshots); empty when unavailable.
     virtual PixelImage ReadPixels(int x, int y, int width, int height) = 0;

@@ -37,6 +37,7 @@ RenderSystem* RenderSystem::Current() {
 
 void RenderSystem::SetBackend(std::unique_ptr<RenderBackend> backend) {
     m_backend = backend ? std::move(backend) : std::make_unique<NullRenderBackend>();
+    m_debugShapes.SetRecording(m_backend->DrawsDebugShapes());
 }
 
 void RenderSystem::AddCamera(Camera& camera) {
@@ -82,7 +83,8 @@ void RenderSystem::RenderFrame(Runtime& runtime) {
     RenderSettings fallback;
     const RenderSettings& s = settings ? *settings : fallback;
 
-    m_backend->BeginFrame({Screen::Width(), Screen::Height(), runtime.GetTime().frameCount});
+    m_backend->BeginFrame({Screen::Width(), Screen::Height(), runtime.GetTime().frameCount,
+                           m_debugShapes.Recording() ? &m_debugShapes : nullptr});
     // A canvas that names a camera draws right after that camera (so later cameras draw over it); the others
     // draw over everything, each group by sortOrder.
     std::vector<Canvas*> canvases;
@@ -118,6 +120,7 @@ void Install(Runtime& runtime) {
     runtime.AddService(std::make_unique<RenderSettings>());
     RenderSystem& system = runtime.AddService(std::make_unique<RenderSystem>());
     Runtime* r = &runtime;
+    runtime.AddStageHook(FrameStage::BeginFrame, [&system] { system.Shapes().Clear(); });
     runtime.AddStageHook(FrameStage::Render, [&system, r] { system.RenderFrame(*r); });
 }
 const bool kInstalled = RuntimeModule::Register("render", 900, Install);

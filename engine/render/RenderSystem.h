@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Event.h"
+#include "engine/render/DebugShapes.h"
 #include "engine/render/RenderBackend.h"
 
 namespace quill {
@@ -26,6 +27,9 @@ public:
     // Replaces the backend (the window installs its own); nullptr restores the null backend.
     void SetBackend(std::unique_ptr<RenderBackend> backend);
     RenderBackend& Backend() { return *m_backend; }
+    // This frame's world-space debug shapes: recorded only while the backend draws them, forgotten at each
+    // frame's start (so a frame drawn twice, or not at all, shows what its own frame added).
+    DebugShapes& Shapes() { return m_debugShapes; }
 
     // Draws one frame: each enabled camera by depth with its before/after-render events, then the UI.
     void RenderFrame(Runtime& runtime);
@@ -44,6 +48,7 @@ public:
 
 private:
     std::unique_ptr<RenderBackend> m_backend;
+    DebugShapes m_debugShapes;
     // Mesh colliders that name a content model get its triangles from the mesh cache.
     Connection m_physicsModels;
     std::vector<Camera*> m_cameras;  // in the order enabled

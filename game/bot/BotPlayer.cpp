@@ -16,6 +16,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"
+#include "game/bot/BotIntentView.h"
 #include "game/bot/BotKillZones.h"
 #include "game/bot/BotRoute.h"
 #include "game/character/LegPivotPoint.h"
@@ -96,6 +97,8 @@ bool IsTrafficLane(const quill::GameObject& object) {
     return false;
 }
 
+constexpr const char* kObstacle = "an obstacle";
+
 // What the body standing on `foothold` would touch: a deadly volume, or a solid obstacle it can't stand in.
 const char* BlockerAt(quill::Vec3 foothold, float legSpan) {
     const float reach = kBodyRadius + 0.5f * legSpan;
@@ -103,13 +106,17 @@ const char* BlockerAt(quill::Vec3 foothold, float legSpan) {
         if (!c->Enabled() || !c->GetGameObject().ActiveInHierarchy()) continue;
         if (IsHazard(c->GetGameObject())) return "a hazard";
         if (c->IsTrigger() && IsTrafficLane(c->GetGameObject())) return "a traffic lane";
-        if (!c->IsTrigger() && IsObstacle(c->GetGameObject())) return "an obstacle";
+        if (!c->IsTrigger() && IsObstacle(c->GetGameObject())) return kObstacle;
     }
     return bot::KillZoneAt(foothold, kBodyHeight, reach);
 }
 
-bool Safe(quill::Vec3 foothold, float legSpan) {
-    return GroundAt(foothold) != LegPivotPoint::GroundType::None && !BlockerAt(foothold, legSpan);
+// Why a foothold is refused, or nothing when it is safe: no ground under it, or what the body would touch.
+std::optional<BotIntent::Refusal> RefusalAt(quill::Vec3 foothold, float legSpan) {
+    if (GroundAt(foothold) == LegPivotPoint::GroundType::None) return BotIntent::Refusal::NoGround;
+    if (const char* blocker = BlockerAt(foothold, legSpan))
+        return blocker == kObstacle ? BotIntent::Refusal::Wall : BotIntent::Refusal::Hazard;
+    return std::nullopt;
 }
 
 // Whether anything of `object` (itself or below it) is deadly now.
@@ -153,6 +160,7 @@ quill::Vec2 ScreenCentre() {
 
 BotPlayer::BotPlayer(quill::Runtime& runtime) : m_runtime(runtime) {
     m_hook = runtime.AddStageHook(quill::FrameStage::BeginFrame, [this] { OnFrameStart(); });
+    m_intentView = std::make_unique<BotIntentView>(runtime, m_intent);
 }
 
 BotPlayer::~BotPlayer() { m_runtime.RemoveStageHook(m_hook); }
@@ -185,6 +193,8 @@ void BotPlayer::Tap(quill::Vec2 at) {
 void BotPlayer::Finish(bool completed, const std::string& report) {
     if (m_outcome.finished) return;
     m_outcome = {true, completed, report};
+    m_intent.waypoint.reset();
+    m_intent.landing.reset();
     quill::Trace::Emit("bot", {{"outcome", completed ? "completed" : "gave_up"}, {"report", report}});
 }
 
@@ -195,6 +205,7 @@ std::string BotPlayer::Where(const BotRoute& route) const {
 
 void BotPlayer::OnFrameStart() {
     if (m_outcome.finished) return;
+    m_intent.Forget(quill::Time::FrameStartTime());
     // What the push zones did to the character in the frame that has just run (their sets are as they were then).
     if (const PlayerCharacter* pc = PlayerCharacter::Instance.Get()) {
         TrackRide(*pc);
@@ -233,6 +244,9 @@ void BotPlayer::TrackRide(const PlayerCharacter& pc) {
 }
 
 void BotPlayer::Play(GameManager& gm, PlayerCharacter& pc, BotRoute& route, double now) {
+    if (m_waypoint < route.m_waypoints.size()) m_intent.waypoint = route.m_waypoints[m_waypoint].Position();
+    else m_intent.waypoint.reset();
+    if (gm.GameState != GameState::Ingame) m_intent.landing.reset();
     const int state = static_cast<int>(gm.GameState);
     if (state != m_lastState) {
         // A revive is seen as the level going from the revive offer back to waiting for a touch.
@@ -361,6 +375,7 @@ void BotPlayer::Walk(PlayerCharacter& pc, BotRoute& route, double now) {
         if (Flat((*m_predictedFoothold)[best - 1], landed) < 0.01f) m_lag = best;
         m_predictedFoothold.reset();
     }
+    m_intent.landing.reset();
     if (pc.InSpecial) return;  // a dash runs; nothing to decide until it ends
     if (m_waypoint >= route.m_waypoints.size()) return;  // the goal's sequence takes over from here
 
@@ -540,7 +555,7 @@ bool BotPlayer::Dash(PlayerCharacter& pc, quill::Vec3 towards) {
         const quill::Vec3 landing =
             body + direction * pc.m_specialDistance + quill::FromEuler(quill::Vec3(0.0f, heading, 0.0f)) * local;
         const LegPivotPoint* other = leg == pc.LeftLeg() ? pc.RightLeg() : pc.LeftLeg();
-        if (!Safe(landing, other ? Flat(leg->GetPivotPoint(), other->GetPivotPoint()) : 0.0f)) {
+        if (!Considered(landing, other ? Flat(leg->GetPivotPoint(), other->GetPivotPoint()) : 0.0f)) {
             const BotRoute* route = m_runtime.FindFirst<BotRoute>();
             Finish(false, "gave up " + (route ? Where(*route) : std::string()) + ": the dash towards " +
                               Point(towards) + " would end over nothing at " + Point(landing));
@@ -560,6 +575,12 @@ bool BotPlayer::Dash(PlayerCharacter& pc, quill::Vec3 towards) {
     m_gesture.push_back({quill::InputEvent::PointerMove(to.x, to.y)});
     m_gesture.push_back({quill::InputEvent::PointerUp(to.x, to.y)});
     return true;
+}
+
+bool BotPlayer::Considered(quill::Vec3 foothold, float legSpan) {
+    const std::optional<BotIntent::Refusal> refusal = RefusalAt(foothold, legSpan);
+    if (refusal) m_intent.Refuse(foothold, *refusal, quill::Time::FrameStartTime());
+    return !refusal;
 }
 
 void BotPlayer::StepTowards(PlayerCharacter& pc, quill::Vec3 target) {
@@ -611,20 +632,23 @@ void BotPlayer::StepTowards(PlayerCharacter& pc, quill::Vec3 target) {
         m_driftSincePrediction = quill::Vec3(0.0f);
         m_blockedBy.clear();
         ++m_steps;
+        m_intent.landing = footAfter(lag);
         Tap(ScreenCentre());
     };
-    if (progress[lag] >= enough && Safe(footAfter(lag), legSpan)) return tap();
+    if (progress[lag] >= enough && Considered(footAfter(lag), legSpan)) return tap();
     // A good foothold later in this turn: wait for it.
     for (int j = lag + 1; j <= last; ++j)
-        if (progress[j] >= enough && Safe(footAfter(j), legSpan)) {
+        if (progress[j] >= enough && Considered(footAfter(j), legSpan)) {
             m_blockedBy.clear();
+            m_intent.landing = footAfter(j);
             return;
         }
     // Otherwise the safe foothold that gets closest, if any gets closer at all.
     int best = 0;
     for (int j = lag; j <= last; ++j)
-        if (progress[j] > kMinProgress && (best == 0 || progress[j] > progress[best]) && Safe(footAfter(j), legSpan)) best = j;
+        if (progress[j] > kMinProgress && (best == 0 || progress[j] > progress[best]) && Considered(footAfter(j), legSpan)) best = j;
     if (best == lag) return tap();
+    if (best > 0) m_intent.landing = footAfter(best);
     if (best == 0) {
         const int nearest = static_cast<int>(std::max_element(progress.begin() + lag, progress.end()) - progress.begin());
         m_blockedBy = "no safe foothold brings it closer (the best would be " + Point(footAfter(nearest)) + ")";

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/input/InputEvent.h"
+#include "game/bot/BotIntent.h"
 
 namespace quill {
 class GameObject;
@@ -25,6 +27,7 @@ class Runtime;
 
 namespace game {
 
+class BotIntentView;
 class BotRoute;
 class DeathObject;
 class GameManager;
@@ -61,6 +64,8 @@ public:
     size_t Waypoint() const { return m_waypoint; }
     // The largest distance between a foothold the bot predicted and where the foot was then planted.
     float MaxFootholdError() const { return m_maxFootholdError; }
+    // What it means to do, as decided at this frame's start; drawn in the world while a window shows its play.
+    const BotIntent& Intent() const { return m_intent; }
 
 private:
     void OnFrameStart();
@@ -69,6 +74,8 @@ private:
     // Handles the action of a reached waypoint; true when it is done and the route moves on.
     bool DoAction(PlayerCharacter& pc, BotRoute& route, double now);
     void StepTowards(PlayerCharacter& pc, quill::Vec3 target);
+    // Whether a foothold is safe; a refused one is noted in the intent with the reason.
+    bool Considered(quill::Vec3 foothold, float legSpan);
     bool Dash(PlayerCharacter& pc, quill::Vec3 towards);
     // WaitShot: whether a shot seen deadly as it left `shooter` (since the wait began) has turned harmless.
     bool ShotLanded(const quill::GameObject& shooter);
@@ -148,6 +155,9 @@ private:
     quill::Ref<quill::GameObject> m_ridden;
     quill::Vec3 m_riddenLast{0.0f};
     quill::Vec3 m_rideDrift{0.0f};  // per frame
+
+    BotIntent m_intent;
+    std::unique_ptr<BotIntentView> m_intentView;
 };
 
 }  // namespace game

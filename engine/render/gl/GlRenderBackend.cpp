@@ -30,6 +30,8 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextMesh.h"
 #include "engine/render/gl/FontLibrary.h"
+#include "engine/render/gl/GlDebugShapes.h"
+#include "engine/render/gl/GlShaders.h"
 #include "engine/render/gl/ShadowPass.h"
 #include "engine/render/gl/UiPainter.h"
 #include "engine/ui/Canvas.h"
@@ -184,46 +186,6 @@ Vertex MakeVertex(Vec3 p, Vec2 uv, Color c) { return {p.x, p.y, p.z, uv.x, uv.y,
 
 Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
-// Whether a shader compiled (or a program linked); if not, `error` gets its log and the object is deleted.
-bool Built(GLuint object, bool isProgram, std::string& error) {
-    GLint ok = 0;
-    if (isProgram) glGetProgramiv(object, GL_LINK_STATUS, &ok);
-    else glGetShaderiv(object, GL_COMPILE_STATUS, &ok);
-    if (ok) return true;
-    char log[2048] = {};
-    if (isProgram) glGetProgramInfoLog(object, sizeof log, nullptr, log);
-    else glGetShaderInfoLog(object, sizeof log, nullptr, log);
-    error = std::string(isProgram ? "shader link failed: " : "shader compile failed: ") + log;
-    if (isProgram) glDeleteProgram(object);
-    else glDeleteShader(object);
-    return false;
-}
-
-GLuint Compile(GLenum kind, const std::string& source, std::string& error) {
-    GLuint shader = glCreateShader(kind);
-    const char* text = source.c_str();
-    glShaderSource(shader, 1, &text, nullptr);
-    glCompileShader(shader);
-    return Built(shader, false, error) ? shader : 0;
-}
-
-GLuint Link(const std::string& vertex, const std::string& fragment, std::string& error) {
-    GLuint vs = Compile(GL_VERTEX_SHADER, vertex, error);
-    if (!vs) return 0;
-    GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, error);
-    if (!fs) {
-        glDeleteShader(vs);
-        return 0;
-    }
-    GLuint program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    return Built(program, true, error) ? program : 0;
-}
-
 struct Program {
     GLuint id = 0;
     // By the address of the name: every caller passes a string literal.
@@ -288,6 +250,9 @@ struct GlRenderBackend::Impl : UiPainter {
     ShadowPass shadowPass;
     bool shadowsReady = false;
     bool shadowsOn = true;
+    // The frame's debug shapes, drawn after the opaque meshes (off when the context can't build their program).
+    GlDebugShapes debugShapes;
+    bool debugShapesReady = false;
     // Per camera, kept between frames so drawing allocates nothing.
     std::vector<const MeshRenderer*> opaque;
     std::vector<std::pair<GLuint, const MeshRenderer*>> opaqueByModel;  // reused: the opaque meshes keyed for sorting
@@ -371,9 +336,9 @@ struct GlRenderBackend::Impl : UiPainter {
 
     bool Init(std::string& error) {
         const std::string header = "#version 330 core\n";
-        lit.id = Link(kLitVertex, header + kFogScreen + kFogFunction + kFogColorLinear + kLitFragmentBody, error);
+        lit.id = LinkShaders(kLitVertex, header + kFogScreen + kFogFunction + kFogColorLinear + kLitFragmentBody, error);
         if (!lit.id) return false;
-        flat.id = Link(kFlatVertex, header + kFogScreen + kFogFunction + kFogColorAsIs + kFlatFragmentBody, error);
+        flat.id = LinkShaders(kFlatVertex, header + kFogScreen + kFogFunction + kFogColorAsIs + kFlatFragmentBody, error);
         if (!flat.id) return false;
         glGenVertexArrays(1, &streamVao);
         glGenBuffers(1, &streamVbo);
@@ -403,6 +368,9 @@ struct GlRenderBackend::Impl : UiPainter {
         std::string shadowError;
         shadowsReady = shadowPass.Init(shadowError);
         if (!shadowsReady) Log::Warning("renderer: no shadow map (" + shadowError + "); objects cast no shadows");
+        std::string debugError;
+        debugShapesReady = debugShapes.Init(debugError);
+        if (!debugShapesReady) Log::Warning("renderer: no debug shapes (" + debugError + ")");
         glUseProgram(lit.id);
         glUniform1i(lit.At("uTexture"), 0);
         glUniform1i(lit.At("uShadowMap"), 1);
@@ -1011,6 +979,7 @@ struct GlRenderBackend::Impl : UiPainter {
         glDisable(GL_BLEND);
         glDisable(GL_CULL_FACE);
         for (const MeshRenderer* m : opaque) DrawMesh(*m, view, s);
+        if (frame.debugShapes && camera.SeesLayer(0)) drawCalls += debugShapes.Draw(*frame.debugShapes, view.viewProj, view.position);
 
         std::stable_sort(later.begin(), later.end(), [](const Later& a, const Later& b) {
             if (a.order != b.order) return a.order < b.order;
@@ -1162,6 +1131,8 @@ void GlRenderBackend::DrawCamera(const Camera& camera, const std::vector<Rendere
 }
 
 void GlRenderBackend::DrawUi(const std::vector<Canvas*>& canvases) { m_impl->DrawUi(canvases); }
+
+bool GlRenderBackend::DrawsDebugShapes() const { return m_impl->debugShapesReady; }
 
 void GlRenderBackend::EndFrame() {
     if (m_impl->overlay) {

@@ -28,6 +28,7 @@ public:
     void BeginFrame(const FrameInfo& frame) override;
     void DrawCamera(const Camera& camera, const std::vector<Renderer*>& visible, const RenderSettings& settings) override;
     void DrawUi(const std::vector<Canvas*>& canvases) override;
+    bool DrawsDebugShapes() const override;
     void EndFrame() override;
     PixelImage ReadPixels(int x, int y, int width, int height) override;
 

@@ -6,6 +6,8 @@
 #include <array>
 #include <cmath>
 
+#include "engine/render/gl/GlShaders.h"
+
 namespace quill {
 namespace {
 
@@ -20,20 +22,6 @@ const char* kDepthFragment = R"(#version 330 core
 void main() {}
 )";
 
-GLuint CompileStage(GLenum kind, const char* source, std::string& error) {
-    GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (ok) return shader;
-    char log[1024] = {};
-    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-    error = std::string("shadow shader compile failed: ") + log;
-    glDeleteShader(shader);
-    return 0;
-}
-
 }  // namespace
 
 ShadowPass::~ShadowPass() {
@@ -43,24 +31,8 @@ ShadowPass::~ShadowPass() {
 }
 
 bool ShadowPass::Init(std::string& error) {
-    GLuint vs = CompileStage(GL_VERTEX_SHADER, kDepthVertex, error);
-    GLuint fs = vs ? CompileStage(GL_FRAGMENT_SHADER, kDepthFragment, error) : 0;
-    if (!vs || !fs) {
-        if (vs) glDeleteShader(vs);
-        return false;
-    }
-    m_program = glCreateProgram();
-    glAttachShader(m_program, vs);
-    glAttachShader(m_program, fs);
-    glLinkProgram(m_program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint linked = 0;
-    glGetProgramiv(m_program, GL_LINK_STATUS, &linked);
-    if (!linked) {
-        error = "shadow shader link failed";
-        return false;
-    }
+    m_program = LinkShaders(kDepthVertex, kDepthFragment, error);
+    if (!m_program) return false;
     m_modelLocation = glGetUniformLocation(m_program, "uModel");
     m_viewProjLocation = glGetUniformLocation(m_program, "uLightViewProj");
 

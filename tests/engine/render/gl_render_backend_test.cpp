@@ -322,6 +322,42 @@ TEST_F(GlRenderTest, ParticlesLinesAndBlobShadowsLeaveTheirColours) {
     EXPECT_GT(p.GetPixel(static_cast<int>(shadowAt.x), static_cast<int>(shadowAt.y)).r, 0.9f);
 }
 
+TEST_F(GlRenderTest, DebugShapesDrawOverTheGroundAndShowFaintlyThroughWhatStandsBeforeThem) {
+    // Looking straight down on a white ground plane; a grey box stands over part of it.
+    MakeCamera({0, 10, 0}, {90, 0, 0}, Color::Black);
+    MakeMesh("Ground", PrimitiveType::Plane, {0, 0, 0}, Color::White);
+    MakeMesh("Box", PrimitiveType::Box, {2, 1, 2}, Color::Gray);
+    runtime->Service<RenderSettings>()->ambientColor = Color{1, 1, 1, 1};
+    RenderSystem& render = *RenderSystem::Of(*runtime);
+    ASSERT_TRUE(render.Shapes().Recording()) << "the window's renderer draws debug shapes";
+    // The shapes are made during each frame, as a game's view makes them, and forgotten at the next one's start.
+    bool draw = true;
+    const int hook = runtime->AddStageHook(FrameStage::Animation, [&] {
+        if (!draw) return;
+        render.Shapes().Disc({-2, 0, 2}, 0.8f, Color::Red);
+        render.Shapes().Cross({-2, 0, -2}, 0.8f, Color::Blue, 0.3f);
+        render.Shapes().Line({1, 0, -2}, {3, 0, -2}, Color::Green, 0.3f);
+        render.Shapes().Disc({2, 0, 2}, 0.8f, Color::Red);  // under the box
+    });
+    auto at = [&](const PixelBuffer& p, Vec3 world) {
+        const Vec3 s = Camera::Main()->WorldToScreenPoint(world);
+        return p.GetPixel(static_cast<int>(s.x), static_cast<int>(s.y));
+    };
+    PixelBuffer p = Frame();
+    const Color disc = at(p, {-2, 0, 2}), cross = at(p, {-2, 0, -2}), line = at(p, {2, 0, -2}), box = at(p, {2, 2, 2});
+    EXPECT_TRUE(Near(disc, Color::Red, 0.1f)) << disc.r << " " << disc.g << " " << disc.b;
+    EXPECT_TRUE(Near(cross, Color::Blue, 0.1f)) << cross.r << " " << cross.g << " " << cross.b;
+    EXPECT_TRUE(Near(line, Color::Green, 0.1f)) << line.r << " " << line.g << " " << line.b;
+    EXPECT_GT(box.r - box.g, 0.15f) << "the disc under the box shows through";
+    EXPECT_LT(box.r - box.g, 0.6f) << "but only faintly";
+    EXPECT_GT(at(p, {-2, 0, 0}).g, 0.9f) << "the bare ground";
+
+    draw = false;
+    p = Frame();
+    EXPECT_GT(at(p, {-2, 0, 2}).g, 0.9f) << "a frame that adds no shapes shows none";
+    runtime->RemoveStageHook(hook);
+}
+
 TEST_F(GlRenderTest, UiDrawsOverTheWorldWithRowsFromTheBottom) {
     MakeCamera({0, 0, -5}, {0, 0, 0}, Color::Black);
     GameObject* canvasObject = GameObject::Create("Canvas");
