@@ -288,6 +288,7 @@ TEST_F(WindowTest, AWatchedReplayOrBotWritesTheTraceOfItsHeadlessRun) {
     };
     const std::vector<Case> cases{{"replay", {"--level", "Ep001Level001", "--input", replay, "--seconds", "24"}},
                                   {"bot", {"--level", "Ep001Level001", "--bot"}}};
+
     for (const Case& c : cases) {
         std::vector<std::string> args = c.args;
         args.insert(args.end(), {"--screen", "540x960", "--utc-start", "2026-01-01T00:00:00Z"});
@@ -316,6 +317,31 @@ TEST_F(WindowTest, AWatchedReplayOrBotWritesTheTraceOfItsHeadlessRun) {
         EXPECT_EQ(run.value("event", ""), "run");
         EXPECT_DOUBLE_EQ(run.value("dt", 0.0), 1.0 / 60) << c.name;
     }
+}
+
+// A picture taken while watching at 8x is the headless one, byte for byte: the frame it is due in is drawn
+// though most are not, and without the controls' overlay.
+TEST_F(WindowTest, APictureOfAWatchedReplayIsTheHeadlessOne) {
+    const std::string replay = (fs::path(__FILE__).parent_path() / "levels" / "Ep001Level001.jsonl").string();
+    const fs::path shot = tmp.Path() / "level.png";
+    const std::vector<std::string> args{"--level", "Ep001Level001", "--input", replay, "--screen", "540x960",
+                                        "--seconds", "8.05", "--screenshot", "8:" + shot.string()};
+    auto bytes = [&] {
+        std::ifstream in(shot, std::ios::binary);
+        return std::vector<char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    std::vector<std::string> headless{"--headless", "--prefs", tmp / "headless.db"};
+    headless.insert(headless.end(), args.begin(), args.end());
+    const RunResult h = RunQuillbrook(headless);
+    ASSERT_EQ(h.exitCode, 0) << h.err;
+    const std::vector<char> picture = bytes();
+    ASSERT_FALSE(picture.empty());
+    fs::remove(shot);
+    std::vector<std::string> watched{"--speed", "8", "--prefs", tmp / "window.db"};
+    watched.insert(watched.end(), args.begin(), args.end());
+    const RunResult w = RunInWindow(watched);
+    ASSERT_EQ(w.exitCode, 0) << w.err;
+    EXPECT_TRUE(bytes() == picture) << "the picture at 8 s differs";
 }
 
 // Started paused, a watched run doesn't advance: the two frames stepped with Right are all it runs before
