@@ -102,10 +102,10 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
     std::string seedText;
 
     app.add_flag("--headless", o.headless, "No window and no audio; fixed frame time and seed");
-    app.add_option("--dt", dtText, "Frame time of a headless run in seconds (default 1/60)");
+    app.add_option("--dt", dtText, "Fixed frame time in seconds of a headless run, or of a window run of --input or --bot (default 1/60)");
     app.add_option("--seed", seedText, "Seed of the random service (0 to 2^64-1)");
     app.add_option("--frames", frames, "Number of frames to run");
-    app.add_option("--seconds", secondsText, "Simulated seconds to run");
+    app.add_option("--seconds", secondsText, "Seconds to run (simulated; real in real-time play)");
     auto* sceneOpt = app.add_option("--scene", o.scene, "Load only this scene, without the boot scene");
     auto* levelOpt = app.add_option("--level", o.level, "Boot, then start this level as the menu would");
     sceneOpt->excludes(levelOpt);
@@ -118,7 +118,7 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
     app.add_option("--platform", platformText,
                    "android, ios, desktop or editor (default: desktop in a window, editor headless)");
     app.add_option("--utc-start", utcText, "Start of the simulated UTC clock, ISO 8601");
-    app.add_option("--screenshot", screenshotTexts, "T:PATH, a PNG of the screen at time T (simulated headless, real in the window); repeatable");
+    app.add_option("--screenshot", screenshotTexts, "T:PATH, a PNG of the screen at time T (simulated; in real-time play the time played); repeatable");
     app.add_option("--ads", adsText, "How the stand-in ad layer answers headless: complete, skip or none");
     app.add_flag("--check-content", o.checkContent, "Check all content, print every error, exit 3 if any");
     app.add_flag("--bot", o.bot, "The autoplay bot plays the level and prints the outcome (exit 1 if it fails)");
