@@ -96,10 +96,10 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
     std::string seedText;
 
     app.add_flag("--headless", o.headless, "No window and no audio; fixed frame time and seed");
-    app.add_option("--dt", dtText, "Frame time of a headless run in seconds (default 1/60)");
+    app.add_option("--dt", dtText, "Fixed frame time in seconds of a headless run, or of a window run of --input or --bot (default 1/60)");
     app.add_option("--seed", seedText, "Seed of the random service (0 to 2^64-1)");
     app.add_option("--frames", frames, "Number of frames to run");
-    app.add_option("--seconds", secondsText, "Simulated seconds to run");
+    app.add_option("--seconds", secondsText, "Seconds to run (simulated; real in real-time play)");
     auto* sceneOpt = app.add_option("--scene", o.scene, "Load only this scene, without the boot scene");
     auto* levelOpt = app.add_option("--level", o.level, "Boot, then start this level as the menu would");
     sceneOpt->excludes(levelOpt);
@@ -112,11 +112,14 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
     app.add_option("--platform", platformText,
                    "android, ios, desktop or editor (default: desktop in a window, editor headless)");
     app.add_option("--utc-start", utcText, "Start of the simulated UTC clock, ISO 8601");
-    app.add_option("--screenshot", screenshotTexts, "T:PATH, a PNG of the screen at time T (simulated headless, real in the window); repeatable");
+    app.add_option("--screenshot", screenshotTexts, "T:PATH, a PNG of the screen at time T (simulated; in real-time play the time played); repeatable");
     app.add_option("--ads", adsText, "How the stand-in ad layer answers headless: complete, skip or none");
     app.add_flag("--check-content", o.checkContent, "Check all content, print every error, exit 3 if any");
-    app.add_flag("--bot", o.bot, "Headless: the autoplay bot plays the level and prints the outcome (exit 1 if it fails)");
+    app.add_flag("--bot", o.bot, "The autoplay bot plays the level and prints the outcome (exit 1 if it fails)");
     app.add_option("--bot-out", o.botOut, "With --bot: write the input script of the bot's play to this file");
+    std::string speedText;
+    app.add_flag("--paused", o.paused, "A window run of --input or --bot: start paused (Space plays, Right steps)");
+    app.add_option("--speed", speedText, "A window run of --input or --bot: start at this speed (0.25 to 8)");
 
     try {
         app.parse(argc, argv);
@@ -239,7 +242,8 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
         o.platform = *kind;
         o.platformGiven = true;
     } else {
-        o.platform = o.headless ? quill::PlatformKind::Editor : quill::PlatformKind::Desktop;
+        // A run simulated as headless ones are takes their kind too, so its trace is theirs.
+        o.platform = o.FixedStep() ? quill::PlatformKind::Editor : quill::PlatformKind::Desktop;
     }
     if (given("--utc-start")) {
         o.utcStart = quill::ParseIso8601Utc(utcText);
@@ -292,8 +296,8 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
     if (o.bot) {
         std::error_code ec;
         const fs::path folder = fs::path(o.botOut).parent_path();
-        if (!o.headless || (o.scene.empty() && o.level.empty()) || given("--input")) {
-            result.exitCode = Refuse("--bot: plays headless, a --level or --scene, with no --input of its own");
+        if ((o.scene.empty() && o.level.empty()) || given("--input")) {
+            result.exitCode = Refuse("--bot: plays a --level or --scene, with no --input of its own");
             return result;
         }
         if (given("--bot-out") && (o.botOut.empty() || fs::path(o.botOut).filename().empty() ||
@@ -308,6 +312,22 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
             result.exitCode = code;
             return result;
         }
+    }
+    // The controls belong to a run watched in the window.
+    for (const char* control : {"--paused", "--speed"}) {
+        if (given(control) && (o.headless || !o.FixedStep())) {
+            result.exitCode = Refuse(std::string(control) + ": only in a window run of --input or --bot");
+            return result;
+        }
+    }
+    if (given("--speed")) {
+        auto speed = ParseNumber(speedText);
+        if (!speed || *speed < 0.25 || *speed > 8.0) {
+            result.exitCode = Refuse("--speed: expected a speed from 0.25 to 8 (0.25, 0.5, 1, 2, 4 or 8), got \"" +
+                                     speedText + "\"");
+            return result;
+        }
+        o.speed = *speed;
     }
     if (o.headless && !o.checkContent && !o.bot && !o.frames && !o.seconds) {
         result.exitCode = Refuse("--headless needs a run length: --frames N or --seconds S");

@@ -43,8 +43,15 @@ struct RunOptions {
     std::vector<Screenshot> screenshots;
     AdsReply ads = AdsReply::None;
     bool checkContent = false;
-    bool bot = false;    // --bot: the autoplay bot plays the level (headless, no --input)
+    bool bot = false;    // --bot: the autoplay bot plays the level (no --input)
     std::string botOut;  // --bot-out: where the bot writes the input script of its play
+    // A watched run's controls at its start: --paused, --speed.
+    bool paused = false;
+    double speed = 1.0;
+
+    // Whether the run is simulated with the fixed frame time: headless, and in the window a run of an input
+    // script or of the bot (so it repeats exactly what a headless run of it does). Only the rest is real time.
+    bool FixedStep() const { return headless || bot || !inputPath.empty(); }
 };
 
 // The result of reading the command line: the options, or an exit status (0 after --help, 2 on a bad option,

@@ -46,8 +46,9 @@ int StartLevelThroughBoot(const RunOptions& options) {
         if (!hasScene) return Refuse("the level \"" + scene + "\" has no scene in " + options.contentDir);
         for (const quill::ContentError& e : errors) std::fprintf(stderr, "%s\n", e.ToString().c_str());
         // In the window the player is told instead and brought back to the menu (the boot's load of the level
-        // fails and the game's notice takes over); without a window the run would only sit there.
-        const bool window = !options.headless && HasDisplay();
+        // fails and the game's notice takes over); without a window the run would only sit there. A watched run
+        // of a script or the bot fails as its headless run does.
+        const bool window = !options.FixedStep() && HasDisplay();
         if (!errors.empty() && !window) {
             std::fprintf(stderr, "quillbrook: the level \"%s\" couldn't be loaded from %s\n", scene.c_str(),
                          options.contentDir.c_str());

@@ -10,13 +10,13 @@ quill::ReplayHeader HeaderOf(const RunOptions& o) {
     quill::ReplayHeader h;
     h.level = o.level;
     h.scene = o.scene;
-    // As the run's set-up picks it: a window run without --seed draws a random one nobody can repeat.
+    // As the run's set-up picks it: a real-time window run without --seed draws a random one nobody can repeat.
     if (o.seed)
         h.seed = *o.seed;
-    else if (o.headless)
+    else if (o.FixedStep())
         h.seed = 0;
-    // A window without --screen takes the size the display gives it.
-    if (o.headless || o.screenGiven) h.screen = quill::ReplayHeader::ScreenSize{o.screenWidth, o.screenHeight, o.dpi};
+    // A real-time window without --screen takes the size the display gives it.
+    if (o.FixedStep() || o.screenGiven) h.screen = quill::ReplayHeader::ScreenSize{o.screenWidth, o.screenHeight, o.dpi};
     h.platform = o.platform;
     h.dt = o.dt;
     return h;
@@ -56,7 +56,7 @@ int ApplyReplayHeader(RunOptions& o) {
     }
     if (!o.platformGiven && header->platform) o.platform = *header->platform;
     if (!o.dtGiven && header->dt) o.dt = *header->dt;
-    if (o.headless && !o.frames && !o.seconds && header->frames) o.frames = header->frames;
+    if (o.FixedStep() && !o.frames && !o.seconds && header->frames) o.frames = header->frames;
 
     quill::ReplayHeader playing = HeaderOf(o);
     // Read only when there is a recorded hash to hold it against: it reads the whole content folder.

@@ -22,6 +22,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
 #include "engine/desktop/DesktopSession.h"
+#include "engine/desktop/PlaybackControl.h"
 #include "engine/desktop/OffscreenContext.h"
 #include "engine/input/InputScript.h"
 #include "engine/input/InputSystem.h"
@@ -96,21 +97,22 @@ void RunFixedStep(const RunOptions& o, quill::Runtime& runtime, long long& frame
     }
 }
 
-// Real time, paced at the target frame rate; each frame is as long as the time that really passed.
+// Real time, paced at the target frame rate; each frame is as long as the time that really passed. A run with the
+// fixed frame time (a script or the bot without a window) is paced at its frame time instead.
 void RunRealTime(const RunOptions& o, quill::Runtime& runtime, long long& frames) {
     using Clock = std::chrono::steady_clock;
     Clock::time_point last = Clock::now();
     Clock::time_point next = last;
     while (!RunLengthReached(o, runtime, frames)) {
         int fps = runtime.TargetFrameRate() > 0 ? runtime.TargetFrameRate() : kDefaultFrameRate;
-        next += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+        next += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(o.FixedStep() ? o.dt : 1.0 / fps));
         Clock::time_point now = Clock::now();
         if (next > now)
             std::this_thread::sleep_until(next);
         else
             next = now;  // behind: don't try to catch up with a burst of frames
         now = Clock::now();
-        double dt = std::chrono::duration<double>(now - last).count();
+        double dt = o.FixedStep() ? o.dt : std::chrono::duration<double>(now - last).count();
         last = now;
         runtime.Step(dt);
         ++frames;
@@ -131,6 +133,31 @@ void RunInWindow(const RunOptions& o, quill::DesktopSession& window, quill::Runt
     frames = static_cast<long long>(runtime.GetTime().frameCount - first);
 }
 
+// A run of a script or of the bot watched in the window: the headless run's steps, at the speed of the controls,
+// ended as a headless run is (--frames, --seconds of simulated time), by Escape or by closing the window.
+void RunWatched(const RunOptions& o, quill::DesktopSession& window, quill::Runtime& runtime,
+                const ScreenshotSchedule& screenshots, long long& frames) {
+    quill::PlaybackControl control(o.dt);
+    control.SetSpeed(o.speed);
+    control.SetPaused(o.paused);
+    window.AttachPlayback(runtime, control);
+    if (!window.Renderer()) {
+        // The window can't draw (said in the log): the run goes on unseen, at its pace.
+        RunRealTime(o, runtime, frames);
+        return;
+    }
+    const uint64_t first = runtime.GetTime().frameCount;
+    window.RunPlayback(
+        o.dt,
+        [&] {
+            frames = static_cast<long long>(runtime.GetTime().frameCount - first);
+            return RunLengthReached(o, runtime, frames);
+        },
+        [&] { return screenshots.DueAt(runtime.GetTime().unscaledTime); });
+    frames = static_cast<long long>(runtime.GetTime().frameCount - first);
+    window.Detach();
+}
+
 }  // namespace
 
 quill::RuntimeSetup SetupFor(const RunOptions& o, bool windowOpen) {
@@ -139,14 +166,16 @@ quill::RuntimeSetup SetupFor(const RunOptions& o, bool windowOpen) {
     setup.screenHeight = o.screenHeight;
     setup.dpi = static_cast<float>(o.dpi);
     setup.platform = o.platform;
-    setup.headless = !windowOpen;
+    // A run with the fixed frame time is a headless run, whether or not a window shows it: the window only
+    // draws it, and its ads, sound and shares are the headless ones.
+    setup.headless = !windowOpen || o.FixedStep();
     setup.prefsPath = o.prefsPath.empty() ? quill::Application::DefaultDataPath() + "/prefs.db" : o.prefsPath;
     setup.contentFolder = o.contentDir;
-    setup.seed = o.seed ? *o.seed : (o.headless ? 0 : std::random_device{}());
-    // Headless the wall clock is simulated; a real-time run keeps the real one unless given a start.
+    setup.seed = o.seed ? *o.seed : (o.FixedStep() ? 0 : std::random_device{}());
+    // With the fixed frame time the wall clock is simulated; a real-time run keeps the real one unless given a start.
     if (o.utcStart)
         setup.utcStart = *o.utcStart;
-    else if (o.headless)
+    else if (o.FixedStep())
         setup.utcStart = std::chrono::time_point_cast<std::chrono::milliseconds>(std::chrono::system_clock::now());
     return setup;
 }
@@ -195,7 +224,8 @@ int Run(const RunOptions& o) {
     // A window run opens its window now; without a display it runs headless, in real time.
     bool realTime = !o.headless;
     std::unique_ptr<quill::DesktopSession> window = OpenWindowFor(o);
-    if (realTime && !window && o.dtGiven) Say("--dt applies to headless runs; a real-time run measures its frames");
+    if (realTime && !window && o.dtGiven && !o.FixedStep())
+        Say("--dt applies to headless runs; a real-time run measures its frames");
     const quill::RuntimeSetup setup = SetupFor(o, window != nullptr);
     // Headless screenshots are drawn by the window's renderer in an off-screen context; a run that can't have
     // one is refused before it starts rather than writing blank pictures. Without --screenshot nothing draws.
@@ -218,8 +248,9 @@ int Run(const RunOptions& o) {
     g_bot = bot.get();
     {
         quill::Runtime runtime(setup);
-        // The window's renderer, input and ad overlay; its size and density become the screen.
-        if (window) window->Attach(runtime, o.dpiGiven ? static_cast<float>(o.dpi) : 0.0f);
+        // The window's renderer, input and ad overlay; its size and density become the screen. A watched run
+        // attaches its window as it starts.
+        if (window && !o.FixedStep()) window->Attach(runtime, o.dpiGiven ? static_cast<float>(o.dpi) : 0.0f);
         if (std::string error; offscreen && !offscreen->Attach(runtime, error)) {
             Say("--screenshot: the off-screen renderer can't be built: " + error);
             return 2;
@@ -246,7 +277,7 @@ int Run(const RunOptions& o) {
             if (quill::GameObject* tools = quill::Resources::Instantiate("DevTools")) runtime.DontDestroyOnLoad(*tools);
 
         quill::Trace::Emit("run", {{"seed", setup.seed},
-                                   {"dt", o.headless ? o.dt : 0.0},
+                                   {"dt", o.FixedStep() ? o.dt : 0.0},
                                    {"platform", quill::Application::PlatformName(o.platform)},
                                    {"scene", firstScene},
                                    {"utc_start", quill::FormatIso8601(quill::UtcClock::Now())}});
@@ -255,15 +286,18 @@ int Run(const RunOptions& o) {
             Say("the scene \"" + firstScene + "\" couldn't be loaded from " + o.contentDir);
             exitCode = 3;
         } else {
-            if (window)
+            if (window && o.FixedStep())
+                RunWatched(o, *window, runtime, screenshots, frames);
+            else if (window)
                 RunInWindow(o, *window, runtime, frames);
             else if (realTime)
                 RunRealTime(o, runtime, frames);
             else
                 RunFixedStep(o, runtime, frames);
             // Quitting and closing the window end the app as a phone would: with one last suspend notification
-            // (the timers store their state then), unless the window's suspend already delivered it.
-            const bool closed = window && window->Window().CloseRequested();
+            // (the timers store their state then), unless the window's suspend already delivered it. A watched
+            // run ends as its headless run would: closing its window is not the game's business.
+            const bool closed = window && !o.FixedStep() && window->Window().CloseRequested();
             if ((runtime.QuitRequested() || closed) && !(window && window->Window().Suspended()))
                 runtime.SuspendForExit();
             quill::Trace::Emit("end", {{"frames", frames}});

@@ -20,6 +20,8 @@ namespace {
 // The window's size when --screen isn't given: the game's portrait proportions, fitted to the display.
 constexpr int kWindowWidth = 540;
 constexpr int kWindowHeight = 960;
+// The same tolerance as the input script's times, so "1.0" meets the frame that starts after 60 frames of 1/60.
+constexpr double kTimeTolerance = 1e-6;
 
 }  // namespace
 
@@ -37,23 +39,31 @@ std::unique_ptr<quill::DesktopSession> OpenWindowFor(const RunOptions& o) {
         return nullptr;
     }
     quill::DesktopWindow::Options w;
-    w.width = o.screenGiven ? o.screenWidth : kWindowWidth;
-    w.height = o.screenGiven ? o.screenHeight : kWindowHeight;
-    // A size asked for is kept as it is, so screenshots have exactly that size.
-    w.fitToDisplay = !o.screenGiven;
+    // A watched run keeps the screen it simulates whatever the window's size: its window shows the screen's
+    // proportions, fitted to the display.
+    const bool sized = o.screenGiven || o.FixedStep();
+    w.width = sized ? o.screenWidth : kWindowWidth;
+    w.height = sized ? o.screenHeight : kWindowHeight;
+    // A size asked for in real-time play is kept as it is, so screenshots have exactly that size.
+    w.fitToDisplay = !o.screenGiven || o.FixedStep();
     std::string error;
     std::unique_ptr<quill::DesktopSession> session = quill::DesktopSession::Open(w, error);
     if (!session) {
         std::fprintf(stderr, "quillbrook: %s; running headless in real time\n", error.c_str());
         return nullptr;
     }
-    if (o.dtGiven) std::fprintf(stderr, "quillbrook: --dt applies to headless runs; the window measures its frames\n");
+    if (o.dtGiven && !o.FixedStep())
+        std::fprintf(stderr, "quillbrook: --dt applies to runs of --input or --bot; the window measures its frames\n");
     return session;
 }
 
 ScreenshotSchedule::ScreenshotSchedule(std::vector<Screenshot> shots) : m_shots(std::move(shots)) {
     std::stable_sort(m_shots.begin(), m_shots.end(),
                      [](const Screenshot& a, const Screenshot& b) { return a.time < b.time; });
+}
+
+bool ScreenshotSchedule::DueAt(double frameStart) const {
+    return m_next < m_shots.size() && m_shots[m_next].time <= frameStart + kTimeTolerance;
 }
 
 void ScreenshotSchedule::Install(quill::Runtime& runtime) {
@@ -64,9 +74,7 @@ void ScreenshotSchedule::Install(quill::Runtime& runtime) {
 }
 
 void ScreenshotSchedule::TakeDue(quill::Runtime& runtime) {
-    // The same tolerance as the input script's times, so "1.0" meets the frame that starts after 60 frames of 1/60.
-    const double start = quill::Time::FrameStartTime() + 1e-6;
-    while (m_next < m_shots.size() && m_shots[m_next].time <= start) {
+    while (DueAt(quill::Time::FrameStartTime())) {
         const Screenshot& shot = m_shots[m_next++];
         quill::PixelBuffer picture = quill::CaptureScreen(runtime, 0, 0, quill::Screen::Width(), quill::Screen::Height());
         std::string error;

@@ -1,5 +1,6 @@
 // The runner's window side and its screenshots: opening the desktop window for a run that isn't headless, and
-// writing --screenshot pictures at their times (simulated time headless, real time in the window).
+// writing --screenshot pictures at their times (the frames' start times: simulated, or in real-time play the
+// time played).
 #pragma once
 
 #include <memory>
@@ -27,6 +28,8 @@ class ScreenshotSchedule {
 public:
     explicit ScreenshotSchedule(std::vector<Screenshot> shots);
     void Install(quill::Runtime& runtime);
+    // Whether a screenshot is due in the frame that starts at `frameStart` (seconds since the run's start).
+    bool DueAt(double frameStart) const;
     // Screenshots taken so far.
     int Taken() const { return m_taken; }
     // Screenshots whose picture or file failed, and those whose time the run never reached.

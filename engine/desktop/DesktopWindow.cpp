@@ -126,7 +126,7 @@ void DesktopWindow::PumpEvents(Runtime& runtime, InputState& input) {
         if (m_suspended) continue;
         m_input.Handle(e, input);
     }
-    SetSuspended(m_minimised || m_focusLost, runtime);
+    SetSuspended(m_suspendsApp && (m_minimised || m_focusLost), runtime);
 }
 
 void DesktopWindow::WaitForEvent(int milliseconds) { SDL_WaitEventTimeout(nullptr, std::max(0, milliseconds)); }

@@ -53,6 +53,9 @@ public:
     bool TakeRedrawRequest();
 
     SdlInput& Input() { return m_input; }
+    // Whether minimising or unfocusing the window suspends the game (on by default). Off for a run whose
+    // simulation must not depend on the window: the window then never suspends, and input is not held back.
+    void SetSuspendsApp(bool suspends) { m_suspendsApp = suspends; }
     void SetResizeHandler(std::function<void(int pixelWidth, int pixelHeight)> handler) { m_onResize = std::move(handler); }
 
 private:
@@ -71,6 +74,7 @@ private:
     bool m_minimised = false;
     bool m_focusLost = false;
     bool m_suspended = false;
+    bool m_suspendsApp = true;
     bool m_closeRequested = false;
     bool m_redraw = false;
 };

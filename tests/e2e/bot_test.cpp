@@ -389,8 +389,7 @@ TEST(BotRunTest, BadBotOptionsAreRefused) {
         std::string message;
     };
     const std::vector<Case> cases{
-        {{"--bot", "--level", "Ep001Level001"}, "--bot: plays headless"},
-        {{"--headless", "--bot"}, "--bot: plays headless, a --level or --scene"},
+        {{"--headless", "--bot"}, "--bot: plays a --level or --scene"},
         {{"--headless", "--bot", "--level", "Ep001Level001", "--input", replay}, "no --input"},
         {{"--headless", "--seconds", "1", "--level", "Ep001Level001", "--bot-out", dir / "x.jsonl"}, "--bot-out: only with --bot"},
         {{"--headless", "--bot", "--level", "Ep001Level001", "--bot-out", dir / "missing/x.jsonl"}, "--bot-out:"},

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <set>
+#include <sstream>
 
 #include "RunQuillbrook.h"
 #include "engine/platform/PixelBuffer.h"
@@ -67,12 +68,14 @@ protected:
     void SetUp() override {
         if (!OnPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed (Debian package xvfb): no window test";
     }
-    // The executable in a window on a fresh virtual display with software OpenGL.
-    RunResult RunInWindow(std::vector<std::string> args) {
+    // The executable in a window on a fresh virtual display with software OpenGL (started by `launcher`, when
+    // given, which then ends with the executable).
+    RunResult RunInWindow(std::vector<std::string> args, std::vector<std::string> launcher = {}) {
         // Tests run side by side under ctest: each looks for a free display from its own starting number.
         const std::string firstDisplay = std::to_string(100 + getpid() % 800);
-        std::vector<std::string> command{"xvfb-run", "-a", "-n", firstDisplay, "-s", "-screen 0 1024x1280x24",
-                                         QUILL_EXECUTABLE};
+        std::vector<std::string> command{"xvfb-run", "-a", "-n", firstDisplay, "-s", "-screen 0 1024x1280x24"};
+        command.insert(command.end(), launcher.begin(), launcher.end());
+        command.push_back(QUILL_EXECUTABLE);
         command.insert(command.end(), args.begin(), args.end());
         // No sound card in CI: OpenAL's null output keeps the run quiet; the window must still come up.
         return RunProgram(command, {{"LIBGL_ALWAYS_SOFTWARE", "1"}});
@@ -266,6 +269,99 @@ TEST(HeadlessScreenshotTest, TakenAtSimulatedTimesWithTheScreenSize) {
     EXPECT_EQ(frameOfB, 16);
 }
 
+// The lines of a trace file but its first (the run line, which says when the run started).
+std::vector<std::string> LinesAfterTheRunLine(const fs::path& trace) {
+    std::istringstream in(ReadFile(trace));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    if (!lines.empty()) lines.erase(lines.begin());
+    return lines;
+}
+
+// A replay and the bot, watched in the window (at 8x, so the test doesn't last the level), write the trace of
+// their headless runs line for line: the window draws the run and changes nothing in it.
+TEST_F(WindowTest, AWatchedReplayOrBotWritesTheTraceOfItsHeadlessRun) {
+    const std::string replay = (fs::path(__FILE__).parent_path() / "levels" / "Ep001Level001.jsonl").string();
+    struct Case {
+        std::string name;
+        std::vector<std::string> args;
+    };
+    const std::vector<Case> cases{{"replay", {"--level", "Ep001Level001", "--input", replay, "--seconds", "24"}},
+                                  {"bot", {"--level", "Ep001Level001", "--bot"}}};
+
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--screen", "540x960", "--utc-start", "2026-01-01T00:00:00Z"});
+        auto with = [&](const std::string& run, std::vector<std::string> extra) {
+            std::vector<std::string> all = args;
+            all.insert(all.end(), {"--prefs", tmp / (c.name + run + ".db"), "--trace", tmp / (c.name + run + ".trace")});
+            all.insert(all.end(), extra.begin(), extra.end());
+            return all;
+        };
+        const RunResult headless = RunQuillbrook(with("headless", {"--headless"}));
+        ASSERT_EQ(headless.exitCode, 0) << c.name << "\n" << headless.err;
+        const RunResult window = RunInWindow(with("window", {"--speed", "8"}));
+        ASSERT_EQ(window.exitCode, 0) << c.name << "\n" << window.err;
+        EXPECT_EQ(window.err.find("running headless"), std::string::npos) << "the window must open\n" << window.err;
+
+        const std::vector<std::string> expected = LinesAfterTheRunLine(tmp / (c.name + "headless.trace"));
+        const std::vector<std::string> seen = LinesAfterTheRunLine(tmp / (c.name + "window.trace"));
+        ASSERT_GT(expected.size(), 100u) << c.name;
+        EXPECT_NE(ReadFile(tmp / (c.name + "headless.trace")).find("\"level_completed\""), std::string::npos)
+            << c.name << ": the run plays the level through";
+        for (size_t i = 0; i < std::min(expected.size(), seen.size()); ++i)
+            ASSERT_EQ(seen[i], expected[i]) << c.name << ": the first difference, line " << i + 2;
+        EXPECT_EQ(seen.size(), expected.size()) << c.name;
+        // The run line says the run had the fixed frame time, as the headless one does.
+        const auto run = ReadTrace(tmp / (c.name + "window.trace")).front();
+        EXPECT_EQ(run.value("event", ""), "run");
+        EXPECT_DOUBLE_EQ(run.value("dt", 0.0), 1.0 / 60) << c.name;
+    }
+}
+
+// A picture taken while watching at 8x is the headless one, byte for byte: the frame it is due in is drawn
+// though most are not, and without the controls' overlay.
+TEST_F(WindowTest, APictureOfAWatchedReplayIsTheHeadlessOne) {
+    const std::string replay = (fs::path(__FILE__).parent_path() / "levels" / "Ep001Level001.jsonl").string();
+    const fs::path shot = tmp.Path() / "level.png";
+    const std::vector<std::string> args{"--level", "Ep001Level001", "--input", replay, "--screen", "540x960",
+                                        "--seconds", "8.05", "--screenshot", "8:" + shot.string()};
+    auto bytes = [&] {
+        std::ifstream in(shot, std::ios::binary);
+        return std::vector<char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    std::vector<std::string> headless{"--headless", "--prefs", tmp / "headless.db"};
+    headless.insert(headless.end(), args.begin(), args.end());
+    const RunResult h = RunQuillbrook(headless);
+    ASSERT_EQ(h.exitCode, 0) << h.err;
+    const std::vector<char> picture = bytes();
+    ASSERT_FALSE(picture.empty());
+    fs::remove(shot);
+    std::vector<std::string> watched{"--speed", "8", "--prefs", tmp / "window.db"};
+    watched.insert(watched.end(), args.begin(), args.end());
+    const RunResult w = RunInWindow(watched);
+    ASSERT_EQ(w.exitCode, 0) << w.err;
+    EXPECT_TRUE(bytes() == picture) << "the picture at 8 s differs";
+}
+
+// Started paused, a watched run doesn't advance: the two frames stepped with Right are all it runs before
+// Escape ends it (keys pressed through the X server, as a person's are).
+TEST_F(WindowTest, APausedWatchedRunRunsOnlyTheFramesSteppedThrough) {
+    WriteScene(content, "World", kWorldScene);
+    const fs::path input = tmp.Path() / "tap.jsonl";
+    WriteFile(input, "{\"t\":0.5,\"pointer\":\"down\",\"x\":10,\"y\":10}\n");
+    const std::string keys = (fs::path(__FILE__).parent_path() / "window_keys.py").string();
+    RunResult r = RunInWindow({"--scene", "World", "--content", content.string(), "--prefs", tmp / "prefs.db",
+                               "--screen", "360x640", "--input", input.string(), "--paused", "--seconds", "5",
+                               "--trace", "-"},
+                              {"/usr/bin/python3", keys, "Right,Right,Escape"});
+    if (r.exitCode == 97) GTEST_SKIP() << "no X test extension to press keys with: " << r.err;
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::vector<nlohmann::json> ends = Events(r.Trace(), "end");
+    ASSERT_EQ(ends.size(), 1u) << r.out << r.err;
+    EXPECT_EQ(ends[0].value("frames", -1), 2) << r.out;
+}
+
 // A level whose scene can't load, started in the window: the player gets the notice over the menu instead of
 // a run that stops (headless, the same level exits 3 before the run).
 TEST_F(WindowTest, ABrokenLevelInTheWindowShowsTheNoticeOverTheMenu) {
@@ -316,20 +412,19 @@ TEST_F(ScreenshotTest, AHeadlessScreenshotWithoutAnOffscreenContextIsRefused) {
     EXPECT_FALSE(fs::exists(shot));
 }
 
-// The prize wheel in the window after a spin: both rings with their slot labels over the menu's map (whose canvas
-// covers the screen), and the page's buttons over them. 540x960: the 1080-wide canvas at half size.
+// The prize wheel in the window once its spin button is pressed (waiting for the prize spin): both rings with
+// their slot labels over the menu's map (whose canvas covers the screen), and the page's buttons over them.
+// 540x960: the 1080-wide canvas at half size. A window run of a script steps as headless runs do, so the
+// picture is taken at exactly that moment.
 TEST_F(WindowTest, ThePrizeWheelsRingsAreDrawnBetweenTheMapAndThePageButtons) {
     const fs::path shot = tmp.Path() / "spinner.png";
     const fs::path input = tmp.Path() / "spinner.jsonl";
     WriteFile(input, R"({"t":2.0,"tap":"MainMenuCanvas/MainPage/Spinner"}
 {"t":3.0,"tap":"SpinnerWheel/SpinnerPage/Canvas/Content/Timer/Spin"}
-{"t":4.0,"pointer":"down","x":200,"y":450}
-{"t":4.05,"pointer":"move","x":280,"y":450}
-{"t":4.1,"pointer":"up","x":280,"y":450}
 )");
     RunResult r = RunInWindow({"--prefs", tmp / "prefs.db", "--screen", "540x960", "--utc-start",
                                "2026-12-25T12:00:00Z", "--ads", "complete", "--input", input.string(), "--seconds",
-                               "20", "--screenshot", "12:" + shot.string()});
+                               "4.5", "--screenshot", "4:" + shot.string()});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     std::optional<PixelBuffer> p = ReadPng(shot);
     ASSERT_TRUE(p) << "no screenshot was written\n" << r.err;

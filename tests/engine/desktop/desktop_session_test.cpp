@@ -15,6 +15,7 @@
 #include "engine/core/Time.h"
 #include "engine/desktop/DesktopAdOverlay.h"
 #include "engine/desktop/DesktopSession.h"
+#include "engine/desktop/PlaybackControl.h"
 #include "engine/desktop/SdlInput.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputState.h"
@@ -273,6 +274,63 @@ TEST_F(DesktopSessionTest, TheMainCameraListensWhenNoListenerIsEnabled) {
     audio.SetCameraListensWithoutListener(false);
     Step(1);
     EXPECT_EQ(audio.Null()->Listener().position, Vec3(0.0f)) << "headless, the origin listens";
+}
+
+// A watched run: the window draws the runtime's fixed steps and keeps everything else out of the simulation.
+class PlaybackSessionTest : public DesktopSessionTest {
+protected:
+    void SetUp() override {
+        DesktopSessionTest::SetUp();
+        if (!session) return;
+        // The simulated screen, unlike the 80x120 window.
+        Screen::Set(300, 400, 200.0f);
+        session->AttachPlayback(*runtime, control);
+    }
+    int Frame(double real = 1.0 / 60) {
+        bool ended = false;
+        return session->PlaybackFrame(real, 1.0 / 60, [] { return false; }, [] { return false; }, ended);
+    }
+    void PushKey(SDL_Keycode key) {
+        SDL_Event down = Key(SDL_KEYDOWN, key), up = Key(SDL_KEYUP, key);
+        SDL_PushEvent(&down);
+        SDL_PushEvent(&up);
+    }
+    PlaybackControl control{1.0 / 60};
+};
+
+TEST_F(PlaybackSessionTest, TheWindowsInputFocusAndSizeNeverReachTheSimulation) {
+    EXPECT_EQ(Screen::Width(), 300) << "the simulated screen stays, the window only shows it";
+    EXPECT_EQ(Screen::Height(), 400);
+    SDL_Event press = MouseButton(SDL_MOUSEBUTTONDOWN, 10, 10);
+    SDL_PushEvent(&press);
+    PushKey(SDLK_y);
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    EXPECT_EQ(Frame(), 1);
+    EXPECT_FALSE(InputState::Current().PointerHeld()) << "the person's mouse is not the script's";
+    EXPECT_FALSE(InputState::Current().KeyWentDown("Y"));
+    EXPECT_EQ(Frame(), 1) << "an unfocused, minimised window goes on";
+    EXPECT_TRUE(probe->seen.empty()) << "and never suspends the game";
+    EXPECT_EQ(Screen::Width(), 300);
+}
+
+TEST_F(PlaybackSessionTest, SpacePausesRightStepsAndEscapeEnds) {
+    const uint64_t start = Time::FrameCount();
+    PushKey(SDLK_SPACE);
+    EXPECT_EQ(Frame(), 0);
+    EXPECT_EQ(Frame(0.5), 0);
+    EXPECT_FALSE(InputState::Current().KeyWentDown("Space")) << "the controls never reach the game";
+    PushKey(SDLK_RIGHT);
+    PushKey(SDLK_RIGHT);
+    EXPECT_EQ(Frame(), 2);
+    EXPECT_EQ(Time::FrameCount(), start + 2);
+    PushKey(SDLK_KP_PLUS);
+    PushKey(SDLK_SPACE);
+    EXPECT_EQ(Frame(), 2) << "playing again, at twice the speed";
+    PushKey(SDLK_ESCAPE);
+    bool ended = false;
+    session->PlaybackFrame(1.0 / 60, 1.0 / 60, [] { return false; }, [] { return false; }, ended);
+    EXPECT_TRUE(ended);
 }
 
 }  // namespace
