@@ -46,6 +46,7 @@ public:
         if (m_drawing) m_gl->DrawCamera(camera, visible, settings);
     }
     bool DrawsUi() const override { return draw && m_gl->DrawsUi(); }
+    bool DrawsDebugShapes() const override { return m_gl->DrawsDebugShapes(); }
     void DrawUi(const std::vector<Canvas*>& canvases) override {
         if (m_drawing) m_gl->DrawUi(canvases);
     }

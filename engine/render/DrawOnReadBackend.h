@@ -21,6 +21,8 @@ public:
     void BeginFrame(const FrameInfo& frame) override;
     void DrawCamera(const Camera& camera, const std::vector<Renderer*>& visible, const RenderSettings& settings) override;
     bool DrawsUi() const override { return m_inner->DrawsUi(); }
+    // The frame's shapes are still those of the frame when a read in it draws them.
+    bool DrawsDebugShapes() const override { return m_inner->DrawsDebugShapes(); }
     void DrawUi(const std::vector<Canvas*>& canvases) override;
     void EndFrame() override {}
     // Draws the last frame first when it hasn't been drawn yet; objects destroyed since are left out.
