@@ -194,5 +194,21 @@ TEST_F(LevelEndTest, ThePausePagesClipsPlayWhileTheLevelStandsStill) {
     EXPECT_FLOAT_EQ(page.LocalScale().x, 1.0f);
 }
 
+TEST_F(LevelEndTest, TheStoreShrinksAwayAndTheLevelEndPageTakesTapsMeanwhile) {
+    Load();
+    StartPlay();
+    Manager()->OnLevelCompleted();
+    Seconds(0.5);
+    ASSERT_TRUE(Press("CurrencyHUD/MoreButton"));
+    Seconds(0.4);
+    ASSERT_TRUE(CurrencyStorePage::Instance->IsOpen());
+    ASSERT_TRUE(Press("CurrencyStore/Content/Store/Close"));
+    EXPECT_FALSE(CurrencyStorePage::Instance->IsOpen());
+    EXPECT_TRUE(Shown("CurrencyStore/Content/Store")) << "its closing clip plays";
+    PressBackKey();  // acts on the level-end page, as the store is on its way out
+    Seconds(1.5);
+    EXPECT_EQ(Scene(), "MainMenu");
+}
+
 }  // namespace
 }  // namespace game::test
