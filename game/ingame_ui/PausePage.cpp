@@ -30,13 +30,8 @@ void PausePage::SetObjectsInArray(const std::vector<quill::Ref<quill::GameObject
     quill::SetActive(objects, active);
 }
 
-bool PausePage::IsOpen() const {
-    const quill::GameObject* content = m_content.Get();
-    return content && content->ActiveSelf() && !m_hiding.IsRunning();
-}
-
 void PausePage::Open() {
-    // Pausing again while the page leaves takes it back from where the closing clip got to.
+    // Pausing again while the page leaves keeps it: its hiding stops and it grows in again.
     StopRoutine(m_hiding);
     m_leaving.End();
     quill::SetActive(m_content, true);

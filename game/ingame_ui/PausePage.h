@@ -32,9 +32,6 @@ public:
     void CheckAdRequirement();
     static void SetObjectsInArray(const std::vector<quill::Ref<quill::GameObject>>& objects, bool active);
 
-    // Shown and not on its way out.
-    bool IsOpen() const;
-
 private:
     quill::RoutineHandle m_hiding{};
     TapPassThrough m_leaving;
