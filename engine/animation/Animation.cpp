@@ -10,6 +10,7 @@ const bool kRegistered = TypeRegistry::Register<Animation>("Animation", [](auto&
     t.Field("clip", &Animation::clip);
     t.Field("clips", &Animation::clips);
     t.Field("playAutomatically", &Animation::playAutomatically);
+    t.Field("unscaledTime", &Animation::unscaledTime);
     t.Operation("Play", static_cast<bool (Animation::*)()>(&Animation::Play));
     t.Operation("PlayClip", static_cast<bool (Animation::*)(std::string_view)>(&Animation::Play));
     t.Operation("PlayRestart", &Animation::PlayRestart);

@@ -1,5 +1,6 @@
 // The clip player: clips registered under names (from content or added at run time), one default clip, play with
-// or without restart, cross-fades, stop, sampling, per-clip time and speed; advanced with scaled time each frame.
+// or without restart, cross-fades, stop, sampling, per-clip time and speed; advanced with scaled time each frame
+// (real time with `unscaledTime`, for what must move while the game is paused).
 // Expects its clips in content/clips (ClipRef "@clip/Name"); curve paths are relative to this object.
 #pragma once
 
@@ -27,6 +28,8 @@ public:
     ClipRef clip;
     std::vector<ClipRef> clips;
     bool playAutomatically = true;
+    // Advance at real time, ignoring the time scale (a page shown while the level is paused at time scale 0).
+    bool unscaledTime = false;
 
     // The default clip.
     bool Play();
@@ -75,6 +78,7 @@ public:
     ClipMixer& Mixer() { return m_mixer; }
 
     void AdvanceAnimation(float dt) override;
+    bool UsesUnscaledTime() const override { return unscaledTime; }
 
 protected:
     void OnCreate() override;

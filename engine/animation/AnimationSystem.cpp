@@ -14,7 +14,7 @@ void AnimationSystem::Add(Component& component, AnimatedComponent& animated) {
     m_players.push_back({Ref<Component>(&component), &animated});
 }
 
-void AnimationSystem::Advance(float dt) {
+void AnimationSystem::Advance(float dt, float unscaledDt) {
     // Players added while this runs (by keyframe events) start next frame.
     const size_t count = m_players.size();
     bool dead = false;
@@ -24,7 +24,9 @@ void AnimationSystem::Advance(float dt) {
             dead = true;
             continue;
         }
-        if (c->IsActiveAndEnabled() && !c->IsDestroyPending()) m_players[i].animated->AdvanceAnimation(dt);
+        if (!c->IsActiveAndEnabled() || c->IsDestroyPending()) continue;
+        AnimatedComponent* animated = m_players[i].animated;
+        animated->AdvanceAnimation(animated->UsesUnscaledTime() ? unscaledDt : dt);
     }
     if (dead)
         m_players.erase(std::remove_if(m_players.begin(), m_players.end(), [](const Player& p) { return !p.component; }),
@@ -36,7 +38,10 @@ void Install(Runtime& runtime) {
     AnimationSystem& system = runtime.AddService(std::make_unique<AnimationSystem>());
     Runtime* r = &runtime;
     runtime.AddStageHook(FrameStage::Animation,
-                         [&system, r] { system.Advance(static_cast<float>(r->GetTime().deltaTime)); });
+                         [&system, r] {
+        const TimeState& time = r->GetTime();
+        system.Advance(static_cast<float>(time.deltaTime), static_cast<float>(time.unscaledDeltaTime));
+    });
 }
 const bool kInstalled = RuntimeModule::Register("animation", 300, Install);
 }  // namespace

@@ -1,5 +1,6 @@
 // The per-runtime list of animation players (clip players and state machines) and the frame stage that
-// advances them with scaled time, after routines. Players add themselves; destroyed ones drop out.
+// advances them with scaled time (or real time, for players that ask), after routines. Players add themselves;
+// destroyed ones drop out.
 #pragma once
 
 #include <vector>
@@ -16,6 +17,8 @@ class AnimatedComponent {
 public:
     virtual ~AnimatedComponent() = default;
     virtual void AdvanceAnimation(float dt) = 0;
+    // True for players that go on at real time whatever the time scale (pages shown while the game is paused).
+    virtual bool UsesUnscaledTime() const { return false; }
 };
 
 class AnimationSystem {
@@ -24,8 +27,9 @@ public:
     static AnimationSystem* Of(Runtime& runtime);
 
     void Add(Component& component, AnimatedComponent& animated);
-    // Advances every active and enabled player, in the order they were added, by `dt` scaled seconds.
-    void Advance(float dt);
+    // Advances every active and enabled player, in the order they were added, by `dt` scaled seconds, or by
+    // `unscaledDt` real seconds for those that use unscaled time.
+    void Advance(float dt, float unscaledDt);
     size_t Count() const { return m_players.size(); }
 
 private:

@@ -53,8 +53,11 @@ quill::Routine LoadingScreen::LoadSequence(std::string scene) {
     quill::ClipPlayback* animator = Animator();
     if (m_appearAnimation && animator) co_await PlayAndWait(*animator, m_appearAnimation.Name());
 
-    co_await quill::Seconds{m_delayBeforeLoad};
+    if (m_delayBeforeLoad > 0.0f) co_await quill::Seconds{m_delayBeforeLoad};
     SceneController::LoadSceneWithoutLoadingScreen(scene);
+    // While it fades out the new scene is there to play: taps go through to it.
+    if (m_bg) m_bg->raycastTarget = false;
+    if (m_tipText) m_tipText->raycastTarget = false;
 
     animator = Animator();  // the animator may have gone with the old scene's objects in the meantime
     if (m_disappearAnimation && animator) co_await PlayAndWait(*animator, m_disappearAnimation.Name());

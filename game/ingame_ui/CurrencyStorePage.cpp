@@ -8,6 +8,7 @@
 #include "game/progress/ResourceManager.h"
 #include "game/services/AdManager.h"
 #include "game/services/VideoResultPopup.h"
+#include "game/ingame_ui/OverlayAnimation.h"
 #include "game/ingame_ui/PageHelpers.h"
 
 namespace game {
@@ -19,6 +20,9 @@ const bool kRegistered = quill::TypeRegistry::Register<CurrencyStorePage>("Curre
     t.Field("m_camera", &CurrencyStorePage::m_camera);
     t.Field("m_adSCText", &CurrencyStorePage::m_adSCText);
     t.Field("m_videoResultPopup", &CurrencyStorePage::m_videoResultPopup);
+    t.Field("m_animator", &CurrencyStorePage::m_animator);
+    t.Field("m_appearAnimation", &CurrencyStorePage::m_appearAnimation);
+    t.Field("m_disappearAnimation", &CurrencyStorePage::m_disappearAnimation);
     t.Operation("OpenStore", &CurrencyStorePage::OpenStore);
     t.Operation("Close", &CurrencyStorePage::Close);
     t.Operation("ShowAdToGetSC", &CurrencyStorePage::ShowAdToGetSC);
@@ -41,22 +45,43 @@ void CurrencyStorePage::SetCameraEnabled(bool enabled) {
 
 bool CurrencyStorePage::IsOpen() const {
     const quill::GameObject* content = m_content.Get();
-    return content && content->ActiveSelf();
+    return content && content->ActiveSelf() && !m_hiding.IsRunning();
 }
 
 void CurrencyStorePage::OpenStore() {
+    StopRoutine(m_hiding);
+    m_leaving.End();
     SetCameraEnabled(true);
     quill::SetActive(m_content, true);
     quill::SetActive(m_storeContent, true);
+    PlayOverlayClip(m_animator.Get(), m_appearAnimation);
     MenuHooks::HideLevelSelectionArrows.Call();
 }
 
 void CurrencyStorePage::Close() {
+    if (m_hiding.IsRunning()) return;
     MenuHooks::ShowMainPage.Call(false);
+    if (IsOpen() && GetGameObject().ActiveInHierarchy() && PlayOverlayClip(m_animator.Get(), m_disappearAnimation)) {
+        m_hiding = StartRoutine(HideWhenStopped());
+        m_leaving.Begin(m_content.Get());
+    } else {
+        Hide();
+    }
+    MenuHooks::UpdateLevelSelectionArrows.Call();
+}
+
+void CurrencyStorePage::Hide() {
+    m_leaving.End();
     SetCameraEnabled(false);
     quill::SetActive(m_content, false);
     quill::SetActive(m_storeContent, false);
-    MenuHooks::UpdateLevelSelectionArrows.Call();
+}
+
+quill::Routine CurrencyStorePage::HideWhenStopped() {
+    do {
+        co_await quill::NextFrame{};
+    } while (m_animator && m_animator->IsActiveAndEnabled() && m_animator->IsPlaying());
+    Hide();
 }
 
 void CurrencyStorePage::ShowAdToGetSC() {

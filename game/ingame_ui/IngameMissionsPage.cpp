@@ -89,8 +89,10 @@ void IngameMissionsPage::Close() {
 }
 
 void IngameMissionsPage::ShowPaused() {
-    if (quill::Animation* animator = m_animator.Get()) animator->SetEnabled(false);
+    // A clip caught half-way (the panel growing in or shrinking away) would freeze there under the pause page.
     quill::SetActive(m_content, true);
+    SettleShown();
+    if (quill::Animation* animator = m_animator.Get()) animator->SetEnabled(false);
     m_isOpen = true;
     ShowAllMissionItems();
     if (quill::RectTransform* rect = m_rect.Get()) rect->anchoredPosition = m_pausedPosition;

@@ -177,8 +177,20 @@ void IngameUIManager::ShowGameover() {
 }
 
 void IngameUIManager::EndFailedLevel() {
-    ShowGameover();
+    ::game::RevivePage* revive = RevivePage.Get();
+    if (revive && revive->IsActing()) m_gameoverRoutine.Restart(*this, ShowGameoverAfter(quill::Ref<Popup>(revive)));
+    if (!m_gameoverRoutine.IsRunning()) ShowGameover();
     if (GameManager* manager = GameManager::Instance.Get()) manager->SetGameState(GameState::LevelEnd);
+}
+
+// The popups of one level open one after the other: the next waits for the last one's closing clip.
+quill::Routine IngameUIManager::ShowGameoverAfter(quill::Ref<Popup> closing) {
+    while (closing && closing->IsActing()) co_await quill::NextFrame{};
+    ShowGameover();
+}
+
+void IngameUIManager::CloseLevelEndPage() {
+    if (::game::GameOverPage* page = GameOverPage.Get(); page && page->IsShown()) page->Close();
 }
 
 void IngameUIManager::SetFinalRacingStats(float time, int rank, int points) {
@@ -241,11 +253,18 @@ void IngameUIManager::LeaveToMenus() {
     SceneController::LoadMainMenu();
 }
 
-void IngameUIManager::Restart() { RestartLevel(); }
+void IngameUIManager::Restart() {
+    CloseLevelEndPage();
+    RestartLevel();
+}
 
-void IngameUIManager::ReturnToMenus() { LeaveToMenus(); }
+void IngameUIManager::ReturnToMenus() {
+    CloseLevelEndPage();
+    LeaveToMenus();
+}
 
 void IngameUIManager::LoadNextLevel() {
+    CloseLevelEndPage();
     ApplyAdRequirement();
     SceneController::LoadMainMenu();
 }

@@ -18,6 +18,7 @@
 namespace game {
 
 class GameOverPage;
+class Popup;
 class RevivePage;
 class PausePage;
 class IngameMissionsPage;
@@ -79,7 +80,8 @@ public:
 
     // The level-end page in its failed form, with the currency display.
     void ShowGameover();
-    // A failed level with no revive taken: the failed page, and the state LevelEnd.
+    // A failed level with no revive taken: the state LevelEnd, and the failed page once the revive offer's
+    // closing clip has played.
     void EndFailedLevel();
 
     // Shared with the pause page: the skippable-ad rule, and the two ways out of a level.
@@ -96,11 +98,15 @@ protected:
 private:
     quill::Routine StartSequence();
     quill::Routine DeathSequence(DeathCause cause);
+    quill::Routine ShowGameoverAfter(quill::Ref<Popup> closing);
+    // Plays the level-end page's closing clip as the player leaves it (the loading screen comes over it).
+    void CloseLevelEndPage();
     // Binds the level's hooks to this manager while it is enabled.
     void BindHooks();
     void SetUICameraEnabled(bool enabled);
 
     quill::RoutineSlot m_deathRoutine{};
+    quill::RoutineSlot m_gameoverRoutine{};
     quill::Connection m_characterPageClosed;
     std::vector<quill::Connection> m_hooks;
     bool m_started = false;

@@ -21,4 +21,20 @@ quill::Routine HideOverlayWhenStopped(quill::Ref<quill::Animation> animator, qui
     quill::SetActive(content, false);
 }
 
+void TapPassThrough::Begin(quill::GameObject* root) {
+    End();
+    if (!root) return;
+    for (quill::Graphic* graphic : root->GetComponentsInChildren<quill::Graphic>(true)) {
+        if (!graphic->raycastTarget) continue;
+        graphic->raycastTarget = false;
+        m_taken.emplace_back(graphic);
+    }
+}
+
+void TapPassThrough::End() {
+    for (const quill::Ref<quill::Graphic>& g : m_taken)
+        if (quill::Graphic* graphic = g.Get()) graphic->raycastTarget = true;
+    m_taken.clear();
+}
+
 }  // namespace game

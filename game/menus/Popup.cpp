@@ -37,15 +37,29 @@ void Popup::PlayAnimation(const quill::ClipRef& clip) { PlayOverlayClip(m_animat
 
 void Popup::StopOnGoingRoutine() { StopRoutine(m_onGoingRoutine); }
 
+void Popup::SettleShown() {
+    m_leaving.End();
+    if (IsActing()) {
+        StopOnGoingRoutine();
+        SetActing(false);
+    }
+    quill::Animation* animator = m_animator.Get();
+    if (!animator) return;
+    animator->Stop();
+    if (const quill::ClipState* appear = animator->State(m_appearAnimation.Name()))
+        animator->Sample(m_appearAnimation.Name(), appear->Length());
+}
+
 bool Popup::IsShown() const {
     const quill::GameObject* content = m_content.Get();
     return content && content->ActiveSelf();
 }
 
-// A clip without an animation component to play it counts as not playing.
+// A clip without an animation component to play it counts as not playing, and so does one whose player is hidden
+// or switched off: it would not advance, and the popup would stay acting for good.
 bool Popup::Animating() const {
     const quill::Animation* animator = m_animator.Get();
-    return animator && animator->IsPlaying();
+    return animator && animator->IsActiveAndEnabled() && animator->IsPlaying();
 }
 
 void Popup::SetActing(bool acting) const {
@@ -59,6 +73,7 @@ void Popup::TraceShown(bool open) const {
 
 void Popup::Open() {
     if (!ReadyToOpen()) return;
+    m_leaving.End();
     quill::SetActive(m_content, true);
     SetActing(true);
     PlayAnimation(m_appearAnimation);
@@ -70,6 +85,8 @@ void Popup::Close() {
     if (IsShown()) TraceShown(false);
     SetActing(true);
     PlayAnimation(m_disappearAnimation);
+    if (quill::GameObject* content = m_content.Get(); content && content != &GetGameObject())
+        m_leaving.Begin(content);
     Run(CloseRoutine(), &Popup::FinishClose);
 }
 
@@ -86,6 +103,7 @@ void Popup::FinishOpen() { SetActing(false); }
 
 void Popup::FinishClose() {
     SetActing(false);
+    m_leaving.End();
     if (quill::GameObject* content = m_content.Get(); content && content != &GetGameObject())
         content->SetActive(false);
 }

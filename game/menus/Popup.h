@@ -1,6 +1,6 @@
 // Base of every dialog page: a scene object whose visible part is a child (`m_content`) that opening shows and
 // closing hides, with optional appear and disappear clips. While a popup animates, its scene's PopupManager
-// holds its acting flag, which blocks new popup requests. Expects `m_content` to be a child of this object.
+// holds its acting flag, which blocks new popup requests; while it plays its way out, taps go through it. Expects `m_content` to be a child of this object.
 #pragma once
 
 #include "engine/animation/Animation.h"
@@ -9,6 +9,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Routine.h"
+#include "game/ingame_ui/OverlayAnimation.h"
 
 namespace game {
 
@@ -35,6 +36,9 @@ public:
     // Plays the clip by its name when an animation component is set.
     void PlayAnimation(const quill::ClipRef& clip);
     void StopOnGoingRoutine();
+    // Ends a running open or close at once: the clips stop, the content takes the appear clip's end pose and the
+    // popup no longer acts. For callers that show the content themselves, without motion.
+    void SettleShown();
 
     PopupManager* Manager() const { return m_popupManager.Get(); }
     // The content is shown.
@@ -72,6 +76,7 @@ private:
     bool m_readyToOpen = false;
     quill::Ref<PopupManager> m_popupManager;
     quill::RoutineHandle m_onGoingRoutine{};
+    TapPassThrough m_leaving;
 };
 
 }  // namespace game

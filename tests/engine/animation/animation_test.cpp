@@ -316,6 +316,34 @@ TEST_F(AnimationTest, TimeScaleZeroFreezesClipsFadesAndEvents) {
     EXPECT_EQ(receiver->pings, 1);
 }
 
+
+TEST_F(AnimationTest, AnUnscaledPlayerMovesAtTimeScaleZeroBesideAFrozenOne) {
+    GameObject* pausedPage = GameObject::Create("PausedPage");
+    Animation* unscaled = pausedPage->AddComponent<Animation>();
+    unscaled->unscaledTime = true;
+    auto clip = MoveX("Move", 0.5f, WrapMode::Once, 0, 1);
+    clip->AddEvent(0.25f, "Ping");
+    unscaled->AddClip("Move", clip);
+    AnimEventReceiver* pageReceiver = pausedPage->AddComponent<AnimEventReceiver>();
+    anim->AddClip("Move", MoveX("Move", 0.5f, WrapMode::Once, 0, 1));
+    Time::SetTimeScale(0.0);
+    unscaled->Play("Move");
+    anim->Play("Move");
+    Step(2, kDt);
+    EXPECT_FLOAT_EQ(pausedPage->GetTransform().LocalPosition().x, 0.5f);
+    EXPECT_EQ(pageReceiver->pings, 1);
+    EXPECT_FLOAT_EQ(X(), 0.0f);
+    Step(2, kDt);
+    EXPECT_FALSE(unscaled->IsPlaying());
+    EXPECT_FLOAT_EQ(pausedPage->GetTransform().LocalPosition().x, 1.0f);
+    EXPECT_TRUE(anim->IsPlaying());
+    // A half time scale doesn't slow it either.
+    Time::SetTimeScale(0.5);
+    unscaled->PlayRestart("Move");
+    Step(4, kDt);
+    EXPECT_FALSE(unscaled->IsPlaying());
+    Time::SetTimeScale(1.0);
+}
 TEST_F(AnimationTest, ADisabledPlayerStopsEvaluatingAndResumesWhereItWas) {
     anim->AddClip("Move", MoveX("Move", 4.0f, WrapMode::Once, 0, 4));
     anim->Play("Move");

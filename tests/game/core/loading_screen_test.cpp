@@ -112,7 +112,8 @@ TEST_F(LoadingScreenTest, TheShippedTemplateTakesTheGameFromSceneToScene) {
     auto* screen = runtime->FindFirst<LoadingScreen>();
     ASSERT_NE(screen, nullptr);
     Step(30);
-    EXPECT_EQ(runtime->ActiveScene().Name(), "MainMenu");
+    EXPECT_EQ(runtime->ActiveScene().Name(), "MainMenu") << "the fade-in takes the place of the delay";
+    Step(30);  // the fade-out over the new scene
     EXPECT_EQ(runtime->FindFirst<LoadingScreen>(), nullptr);
     EXPECT_EQ(ErrorCount(), 0);
 }

@@ -165,5 +165,50 @@ TEST_F(LevelEndTest, PausingFreezesTimeAndResumingGivesTouchBackAShortWhileLater
     EXPECT_FALSE(Shown("PauseButton"));
 }
 
+TEST_F(LevelEndTest, ThePausePagesClipsPlayWhileTheLevelStandsStill) {
+    Load();
+    StartPlay();
+    Step(2, kDt);
+    const quill::Transform& page = UI("PausePage/Content")->GetTransform();
+    ASSERT_TRUE(Press("PauseButton"));
+    ASSERT_EQ(quill::Time::TimeScale(), 0.0);
+    Seconds(0.1);
+    const float growing = page.LocalScale().x;
+    EXPECT_GT(growing, 0.0f);
+    Seconds(0.3);
+    EXPECT_FLOAT_EQ(page.LocalScale().x, 1.0f);
+    EXPECT_EQ(quill::Time::TimeScale(), 0.0) << "the clip gave no time to the level";
+
+    ASSERT_TRUE(Press("PausePage/Content/Regular/Resume"));
+    EXPECT_EQ(quill::Time::TimeScale(), 1.0) << "the level goes on under the leaving page";
+    EXPECT_TRUE(Shown("PausePage/Content"));
+    Seconds(0.3);
+    EXPECT_FALSE(Shown("PausePage/Content"));
+    // Pausing again while it leaves brings it back whole.
+    ASSERT_TRUE(Press("PauseButton"));
+    Step(2, kDt);
+    ASSERT_TRUE(Press("PausePage/Content/Regular/Resume"));
+    ASSERT_TRUE(Press("PauseButton"));
+    Seconds(0.5);
+    EXPECT_TRUE(Shown("PausePage/Content"));
+    EXPECT_FLOAT_EQ(page.LocalScale().x, 1.0f);
+}
+
+TEST_F(LevelEndTest, TheStoreShrinksAwayAndTheLevelEndPageTakesTapsMeanwhile) {
+    Load();
+    StartPlay();
+    Manager()->OnLevelCompleted();
+    Seconds(0.5);
+    ASSERT_TRUE(Press("CurrencyHUD/MoreButton"));
+    Seconds(0.4);
+    ASSERT_TRUE(CurrencyStorePage::Instance->IsOpen());
+    ASSERT_TRUE(Press("CurrencyStore/Content/Store/Close"));
+    EXPECT_FALSE(CurrencyStorePage::Instance->IsOpen());
+    EXPECT_TRUE(Shown("CurrencyStore/Content/Store")) << "its closing clip plays";
+    PressBackKey();  // acts on the level-end page, as the store is on its way out
+    Seconds(1.5);
+    EXPECT_EQ(Scene(), "MainMenu");
+}
+
 }  // namespace
 }  // namespace game::test

@@ -136,7 +136,7 @@ TEST_F(MissionsPanelTest, InPlayThePanelKeepsToTheTopBandAndOnThePausePageItLeav
     ASSERT_FALSE(Missions()->IsOpen());
 
     Pages()->ShowPause();
-    Step(1, kDt);
+    Seconds(0.35);  // the page grows in, at real time
     EXPECT_FALSE(Missions()->IsCompact());
     const quill::Rect paused = RectOf("MissionsPanel/Panel");
     for (const char* b : {"Resume", "Restart", "Menu"})
@@ -149,6 +149,7 @@ TEST_F(MissionsPanelTest, InPlayThePanelKeepsToTheTopBandAndOnThePausePageItLeav
     Input().Queue(quill::InputEvent::PointerUp(resume.x, resume.y));
     Step(1, kDt);
     EXPECT_FALSE(GameManager::Paused);
+    Seconds(0.3);  // the page's closing clip
     EXPECT_FALSE(Shown("PausePage/Content"));
 }
 

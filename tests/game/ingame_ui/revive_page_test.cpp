@@ -79,6 +79,19 @@ TEST_F(RevivePageTest, SkippingEndsTheLevelAndAPressedVideoIgnoresTheOtherButton
     EXPECT_EQ(Manager()->TryCount, 1);
 }
 
+TEST_F(RevivePageTest, TheFailedPageOpensOnceTheOffersClosingClipHasPlayed) {
+    Load();
+    StartPlay();
+    DieAndWait();
+    EXPECT_TRUE(Press("RevivePage/Content/SkipButton"));
+    EXPECT_EQ(Manager()->GameState, GameState::LevelEnd) << "the state doesn't wait for the clip";
+    EXPECT_TRUE(Shown("RevivePage/Content"));
+    EXPECT_FALSE(Shown("GameOverPage/Content"));
+    Seconds(0.3);
+    EXPECT_FALSE(Shown("RevivePage/Content"));
+    EXPECT_TRUE(Shown("GameOverPage/Content/EndContent/RestartBig"));
+}
+
 TEST_F(RevivePageTest, TheSugarCubeButtonFollowsTheBalanceAtEveryDeath) {
     SaveData::SaveSCAmount(5);
     Load();

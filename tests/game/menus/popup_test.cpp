@@ -93,6 +93,12 @@ protected:
     PopupManager* Manager() const { return runtime->FindFirst<PopupManager>(); }
     void Seconds(double s) { Step(static_cast<int>(s / kDt + 0.5), kDt); }
     static bool Shown(const Popup* p) { return p->IsShown(); }
+    void TapCentre() {
+        m_input.Queue(quill::InputEvent::PointerDown(540, 960));
+        Step(1, kDt);
+        m_input.Queue(quill::InputEvent::PointerUp(540, 960));
+        Step(1, kDt);
+    }
     void PressBack() {
         m_input.Queue(quill::InputEvent::KeyDown("Escape"));
         Step(1, kDt);
@@ -135,6 +141,35 @@ TEST_F(PopupTest, OpeningOverAShownPopupWaitsForItsClosingAndClosingTheNewOneBri
     Seconds(0.4);
     EXPECT_FALSE(Shown(b));
     EXPECT_TRUE(Shown(a));
+}
+
+TEST_F(PopupTest, APopupOnItsWayOutLetsTapsThroughAndCatchesThemAgainWhenItOpens) {
+    int beneath = 0;
+    Popup* a = nullptr;
+    Load([&] {
+        MakeButton("Beneath", {0.0f, 0.0f}, &beneath);
+        a = MakePopup("A");
+        auto* rect = a->m_content.Get()->AddComponent<quill::RectTransform>();
+        rect->anchorMin = quill::Vec2(0.0f, 0.0f);
+        rect->anchorMax = quill::Vec2(1.0f, 1.0f);
+        rect->sizeDelta = quill::Vec2(0.0f, 0.0f);
+        a->m_content.Get()->AddComponent<quill::Image>();  // a full-screen blocker
+    });
+    PopupManager* manager = Manager();
+    manager->OpenPopup(a, false);
+    Seconds(0.4);
+    TapCentre();
+    EXPECT_EQ(beneath, 0) << "the shown popup covers the button";
+    manager->CloseTopPopup();
+    Step(1, kDt);
+    ASSERT_TRUE(Shown(a));  // its closing clip plays
+    TapCentre();
+    EXPECT_EQ(beneath, 1);
+    Seconds(0.4);
+    manager->OpenPopup(a, false);
+    Seconds(0.4);
+    TapCentre();
+    EXPECT_EQ(beneath, 1) << "opened again, it covers the button again";
 }
 
 TEST_F(PopupTest, PopSelfLeavesNothingToReopen) {
