@@ -204,8 +204,19 @@ uniform vec2 uTexel;
 out vec4 fragColor;
 float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 void main() {
-    vec4 centre = texture(uScene, vUv);
+    // Most pixels are no edge: told by the pixel and the neighbours above and to the right, read unfiltered
+    // (cheap); an edge on the other sides is the neighbour's to smooth.
+    ivec2 at = ivec2(gl_FragCoord.xy);
+    ivec2 last = textureSize(uScene, 0) - 1;
+    vec4 centre = texelFetch(uScene, at, 0);
     float m = Luma(centre.rgb);
+    float n = Luma(texelFetch(uScene, min(at + ivec2(0, 1), last), 0).rgb);
+    float e = Luma(texelFetch(uScene, min(at + ivec2(1, 0), last), 0).rgb);
+    float top = max(m, max(n, e));
+    if (top - min(m, min(n, e)) < max(0.04, top * 0.15)) {
+        fragColor = centre;
+        return;
+    }
     float nw = Luma(texture(uScene, vUv + vec2(-0.5, 0.5) * uTexel).rgb);
     float ne = Luma(texture(uScene, vUv + vec2(0.5, 0.5) * uTexel).rgb);
     float sw = Luma(texture(uScene, vUv + vec2(-0.5, -0.5) * uTexel).rgb);
