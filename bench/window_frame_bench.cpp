@@ -2,9 +2,12 @@
 // when its content loads, else a stand-in world of the same make (ground, props, particles, shadows, UI text);
 // and the main menu with the prize wheel's page open and a ring spinning (third argument 1). The fourth argument
 // says how it is drawn, to weigh what the light costs side by side in one run: 0 plain (no shadow map, one sample
-// per pixel), 1 as the game draws (the sun's shadow map and 4x multisampling), 2 the shadow map alone, 3 the
-// multisampling alone.
-// Reports the median frame and the shares of rendering (drawing and showing) and of the game's logic.
+// per pixel), 1 the sun's shadow map and 4x multisampling, 2 the shadow map alone, 3 the multisampling alone,
+// 4 as the game draws by default (the shadow map, and on a software rasteriser one sample with edge smoothing),
+// 5 the default smoothing alone.
+// Reports the median frame and the shares of rendering (drawing and showing) and of the game's logic, the draw
+// calls, the meshes drawn into the shadow map, the samples per pixel, and whether frames went straight into the
+// window (one sample and a window with a depth buffer).
 // Runs on the X display when DISPLAY is set (`xvfb-run -a build/quill_bench --benchmark_filter=Window`), else on
 // SDL's off-screen driver with the same rasteriser.
 #include <benchmark/benchmark.h>
@@ -129,8 +132,8 @@ void BM_WindowFrame(benchmark::State& state) {
         quill::ContentLibrary& content = *quill::ContentLibrary::Current();
         session->Attach(runtime, 0.0f);
         if (quill::GlRenderBackend* gl = session->Renderer()) {
-            gl->SetShadows(look == 1 || look == 2);
-            gl->SetSamples(look == 1 || look == 3 ? 4 : 1);
+            gl->SetShadows(look == 1 || look == 2 || look == 4);
+            gl->SetSamples(look == 1 || look == 3 ? 4 : look >= 4 ? 0 : 1);
         }
         const bool wheelPage = state.range(2) != 0;
         if (wheelPage) game::SpinnerTimer::TimeLeftForSpinInSeconds = 0.0f;  // a free spin is due: the page opens
@@ -176,9 +179,20 @@ void BM_WindowFrame(benchmark::State& state) {
         state.counters["render_share"] = total > 0 ? render / total : 0.0;
         state.counters["logic_share"] = total > 0 ? 1.0 - render / total : 0.0;
         state.counters["level"] = level ? 1 : 0;
-        state.counters["draw_calls"] = session->Renderer() ? session->Renderer()->DrawCalls() : 0;
+        if (quill::GlRenderBackend* gl = session->Renderer()) {
+            state.counters["draw_calls"] = gl->DrawCalls();
+            state.counters["shadow_casters"] = gl->ShadowCasters();
+            state.counters["samples"] = gl->Samples();
+            state.counters["into_window"] = gl->DrawsIntoWindow() ? 1 : 0;
+            state.counters["edge_smoothing"] = gl->EdgeSmoothing() ? 1 : 0;
+        }
         state.SetLabel(std::string(level ? (wheelPage ? "MainMenu, prize wheel open" : kLevel) : "stand-in world") +
-                       (look == 0 ? ", plain" : look == 1 ? ", shadows and 4x MSAA" : look == 2 ? ", shadows" : ", 4x MSAA") +
+                       (look == 0   ? ", plain"
+                        : look == 1 ? ", shadows and 4x MSAA"
+                        : look == 2 ? ", shadows"
+                        : look == 3 ? ", 4x MSAA"
+                        : look == 4 ? ", as drawn by default"
+                                    : ", default smoothing") +
                        ", " + session->Describe());
         if (wheelPage) game::SpinnerTimer::TimeLeftForSpinInSeconds = game::SpinnerTimer::m_freeSpinCooldown;
         session->Detach();
@@ -190,6 +204,8 @@ BENCHMARK(BM_WindowFrame)
     ->Args({540, 960, 0, 1})
     ->Args({540, 960, 0, 2})
     ->Args({540, 960, 0, 3})
+    ->Args({540, 960, 0, 4})
+    ->Args({540, 960, 0, 5})
     ->Args({540, 960, 1, 0})
     ->Args({540, 960, 1, 1})
     ->Unit(benchmark::kMillisecond)

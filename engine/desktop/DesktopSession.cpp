@@ -45,6 +45,10 @@ public:
                     const RenderSettings& settings) override {
         if (m_drawing) m_gl->DrawCamera(camera, visible, settings);
     }
+    bool CullsToView() const override { return m_gl->CullsToView(); }
+    void SetOutOfView(const std::vector<quill::Renderer*>& renderers) override {
+        if (m_drawing) m_gl->SetOutOfView(renderers);
+    }
     bool DrawsUi() const override { return draw && m_gl->DrawsUi(); }
     bool DrawsDebugShapes() const override { return m_gl->DrawsDebugShapes(); }
     void DrawUi(const std::vector<Canvas*>& canvases) override {
@@ -112,6 +116,11 @@ void DesktopSession::AttachPlayback(Runtime& runtime, PlaybackControl& control) 
     Detach();
     if (!InstallRenderer(runtime)) return;
     m_control = &control;
+    // Drawn as headless pictures are (multisampled, no edge smoothing), so a watched run's screenshots are theirs.
+    m_backend->SetSamples(4);
+    m_backend->SetEdgeSmoothing(0);
+    // A paused run shows its last frame again at each expose.
+    m_backend->SetKeepFrames(true);
     m_backend->SetOverlay([this](UiPainter& painter) {
         if (m_control && !m_cleanFrame && m_runtime)
             m_control->Draw(painter, m_runtime->GetTime().unscaledTime, m_runtime->GetTime().frameCount);
@@ -163,6 +172,8 @@ bool DesktopSession::Frame(double dt) {
     }
     const Clock::time_point start = Clock::now();
     m_overlay->Update(dt);
+    // The frame before a suspension is shown again at each expose: it is kept off-screen, not only in the window.
+    if (m_backend) m_backend->SetKeepFrames(m_window->Suspended());
     m_runtime->Step(dt);
     const Clock::time_point stepped = Clock::now();
     m_window->Swap();

@@ -21,6 +21,12 @@ void DrawOnReadBackend::DrawCamera(const Camera& camera, const std::vector<Rende
     pass.camera = &camera;
     pass.settings = settings;
     pass.renderers.assign(visible.begin(), visible.end());
+    pass.outOfView = std::move(m_outOfView);
+    m_outOfView.clear();
+}
+
+void DrawOnReadBackend::SetOutOfView(const std::vector<Renderer*>& renderers) {
+    m_outOfView.assign(renderers.begin(), renderers.end());
 }
 
 void DrawOnReadBackend::DrawUi(const std::vector<Canvas*>& canvases) {
@@ -46,6 +52,12 @@ PixelImage DrawOnReadBackend::ReadPixels(int x, int y, int width, int height) {
             }
             const Camera* camera = pass.camera.Get();
             if (!camera) continue;
+            if (m_inner->CullsToView()) {
+                visible.clear();
+                for (const Ref<Renderer>& r : pass.outOfView)
+                    if (Renderer* live = r.Get()) visible.push_back(live);
+                m_inner->SetOutOfView(visible);
+            }
             visible.clear();
             for (const Ref<Renderer>& r : pass.renderers)
                 if (Renderer* live = r.Get()) visible.push_back(live);

@@ -4,6 +4,7 @@
 
 #include "engine/content/ContentLibrary.h"
 #include "engine/content/TypeRegistry.h"
+#include "engine/render/Frustum.h"
 #include "engine/render/MeshCache.h"
 
 namespace quill {
@@ -56,6 +57,20 @@ std::shared_ptr<const Mesh> MeshRenderer::GetMesh() const {
         if (!m_named) m_named = MeshCache::Fallback();
     }
     return m_named;
+}
+
+}  // namespace quill
+
+namespace quill {
+
+std::optional<Aabb> MeshRenderer::WorldBounds() const {
+    std::shared_ptr<const Mesh> mesh = GetMesh();
+    if (!mesh || mesh->positions.empty()) return std::nullopt;
+    if (mesh != m_boundsOf) {
+        m_boundsOf = mesh;
+        m_localBounds = mesh->Bounds();
+    }
+    return Frustum::Transformed(m_localBounds, GetTransform().LocalToWorldMatrix());
 }
 
 }  // namespace quill

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/render/Mesh.h"
@@ -24,12 +25,17 @@ public:
     void SetMesh(std::shared_ptr<const Mesh> mesh) { m_mesh = std::move(mesh); }
 
     bool HasSomethingToDraw() const override { return GetMesh() != nullptr; }
+    // The box around the mesh drawn now, in world space (the mesh's own box is measured once per mesh).
+    std::optional<Aabb> WorldBounds() const override;
 
 private:
     std::shared_ptr<const Mesh> m_mesh;
     // The named mesh as last looked up, and the name it was looked up by.
     mutable std::shared_ptr<const Mesh> m_named;
     mutable std::string m_namedFor;
+    // The mesh whose box `m_localBounds` is (held, so its address can't come back for another mesh).
+    mutable std::shared_ptr<const Mesh> m_boundsOf;
+    mutable Aabb m_localBounds;
 };
 
 }  // namespace quill

@@ -23,8 +23,14 @@ void NullRenderBackend::DrawCamera(const Camera& camera, const std::vector<Rende
     pass.fog = settings.fog;
     pass.renderers.reserve(visible.size());
     for (Renderer* r : visible) pass.renderers.emplace_back(r);
+    pass.outOfView = std::move(m_outOfView);
+    m_outOfView.clear();
     m_current.cameras.push_back(std::move(pass));
     if (camera.clearFlags == CameraClearFlags::SolidColor) m_currentClear = camera.backgroundColor;
+}
+
+void NullRenderBackend::SetOutOfView(const std::vector<Renderer*>& renderers) {
+    m_outOfView.assign(renderers.begin(), renderers.end());
 }
 
 void NullRenderBackend::DrawUi(const std::vector<Canvas*>& canvases) {

@@ -16,6 +16,7 @@ public:
         Ref<Camera> camera;
         std::vector<Ref<Renderer>> renderers;
         bool fog = false;
+        std::vector<Ref<Renderer>> outOfView;  // with culling on: on the camera's layers but outside its view
     };
     struct Frame {
         uint64_t frame = 0;
@@ -31,6 +32,10 @@ public:
     bool DrawsUi() const override { return m_recordUi; }
     void SetRecordUi(bool record) { m_recordUi = record; }
     void DrawUi(const std::vector<Canvas*>& canvases) override;
+    // Off by default too (a box test per renderer each frame); when on, the left-out renderers are kept as well.
+    bool CullsToView() const override { return m_cull; }
+    void SetCullsToView(bool cull) { m_cull = cull; }
+    void SetOutOfView(const std::vector<Renderer*>& renderers) override;
     void EndFrame() override;
     // Filled with the background colour of the last solid-colour camera of the last frame (else black).
     PixelImage ReadPixels(int x, int y, int width, int height) override;
@@ -46,6 +51,8 @@ private:
     Color m_currentClear = Color::Black;
     uint64_t m_framesDrawn = 0;
     bool m_recordUi = false;
+    bool m_cull = false;
+    std::vector<Ref<Renderer>> m_outOfView;
 };
 
 }  // namespace quill

@@ -33,6 +33,11 @@ public:
     // One enabled camera and the renderers it sees (enabled, on active objects, on its culling layers, with
     // something to draw). `settings` are read as they are at this moment (before-render handlers ran).
     virtual void DrawCamera(const Camera& camera, const std::vector<Renderer*>& visible, const RenderSettings& settings) = 0;
+    // Whether the camera's list is cut to what its view can see (a box test per renderer, worth it when every
+    // renderer drawn costs; a backend that draws nothing declines). A backend that culls is given, before each
+    // DrawCamera, the renderers on the camera's layers left out that way: they may still cast shadows into it.
+    virtual bool CullsToView() const { return true; }
+    virtual void SetOutOfView(const std::vector<Renderer*>& renderers) { (void)renderers; }
     // Whether DrawUi wants the canvases (finding them walks every component, so a backend may decline).
     virtual bool DrawsUi() const { return true; }
     // The active root canvases, lowest sort order first: drawn over every camera.

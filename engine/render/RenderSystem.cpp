@@ -8,6 +8,7 @@
 #include "engine/input/Screen.h"
 #include "engine/physics/PhysicsMeshes.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Frustum.h"
 #include "engine/render/MeshCache.h"
 #include "engine/render/NullRenderBackend.h"
 #include "engine/render/RenderSettings.h"
@@ -71,10 +72,22 @@ std::vector<Camera*> RenderSystem::CamerasByDepth() const {
     return out;
 }
 
-std::vector<Renderer*> RenderSystem::VisibleRenderers(const Camera& camera) const {
+std::vector<Renderer*> RenderSystem::VisibleRenderers(const Camera& camera, std::vector<Renderer*>* outOfView) const {
     std::vector<Renderer*> out;
-    for (Renderer* r : m_renderers)
-        if (r->IsDrawn() && camera.SeesLayer(r->GetGameObject().Layer()) && r->HasSomethingToDraw()) out.push_back(r);
+    if (outOfView) outOfView->clear();
+    const bool cull = m_backend->CullsToView();
+    const Frustum view(cull ? camera.ProjectionMatrix() * camera.ViewMatrix() : Mat4(1.0f));
+    for (Renderer* r : m_renderers) {
+        if (!r->IsDrawn() || !camera.SeesLayer(r->GetGameObject().Layer()) || !r->HasSomethingToDraw()) continue;
+        if (cull) {
+            const std::optional<Aabb> box = r->WorldBounds();
+            if (box && !view.Overlaps(*box)) {
+                if (outOfView) outOfView->push_back(r);
+                continue;
+            }
+        }
+        out.push_back(r);
+    }
     return out;
 }
 
@@ -107,7 +120,9 @@ void RenderSystem::RenderFrame(Runtime& runtime) {
         camera->BeforeRender().Raise(*camera);
         // Or its own before-render handler did.
         if (!alive || !camera->IsActiveAndEnabled()) continue;
-        m_backend->DrawCamera(*camera, VisibleRenderers(*camera), s);
+        std::vector<Renderer*> visible = VisibleRenderers(*camera, &m_outOfView);
+        if (m_backend->CullsToView()) m_backend->SetOutOfView(m_outOfView);
+        m_backend->DrawCamera(*camera, visible, s);
         drawCanvasesOf(camera);
         if (alive) camera->AfterRender().Raise(*camera);
     }

@@ -36,8 +36,10 @@ public:
 
     // Enabled cameras on active objects, by increasing depth (ties: the order they were enabled).
     std::vector<Camera*> CamerasByDepth() const;
-    // What `camera` draws now.
-    std::vector<Renderer*> VisibleRenderers(const Camera& camera) const;
+    // What `camera` draws now: enabled renderers on active objects on its layers with something to draw, and,
+    // when the backend culls, whose world box its view can see (renderers without a box are always kept).
+    // `outOfView`, when given, gets the ones on its layers that the view test left out.
+    std::vector<Renderer*> VisibleRenderers(const Camera& camera, std::vector<Renderer*>* outOfView = nullptr) const;
     size_t RendererCount() const { return m_renderers.size(); }
 
     // Kept up to date by cameras and renderers as they are enabled and disabled.
@@ -53,6 +55,7 @@ private:
     Connection m_physicsModels;
     std::vector<Camera*> m_cameras;  // in the order enabled
     std::vector<Renderer*> m_renderers;
+    std::vector<Renderer*> m_outOfView;  // reused each camera
 };
 
 }  // namespace quill

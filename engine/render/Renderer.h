@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "engine/core/Component.h"
 #include "engine/render/Material.h"
@@ -23,6 +24,8 @@ public:
 
     // Whether there is anything to draw now (a mesh, points, text, live particles, ...).
     virtual bool HasSomethingToDraw() const { return true; }
+    // The world box around what it draws, for culling to a view; none when it can't say (never culled).
+    virtual std::optional<Aabb> WorldBounds() const { return std::nullopt; }
     // Drawn when enabled, on an active object, and not being destroyed.
     bool IsDrawn() const { return IsActiveAndEnabled() && !IsDestroyPending(); }
 

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <map>
 #include <optional>
+#include <string_view>
 #include <unordered_map>
 
 #include "engine/content/ContentLibrary.h"
@@ -19,6 +20,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/platform/PixelBuffer.h"
 #include "engine/render/BlobShadow.h"
+#include "engine/render/Frustum.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
@@ -58,17 +60,29 @@ constexpr int kMeshFloats = 12;
 // A shadow disc floats this far above what it lies on, so it never fights with that surface's depth.
 constexpr float kShadowLift = 0.02f;
 
-const char* kLitVertex = R"(#version 330 core
+// What holds for a whole camera, set once per camera in one buffer that both programs read (std140 layout,
+// mirrored by FrameConstants below).
+const char* kFrameBlock = R"(
+layout(std140) uniform FrameConstants {
+    mat4 uViewProj;       // the camera's
+    mat4 uShadowMatrix;   // world to the sun's shadow map
+    vec4 uSunDirection;   // xyz: the way the light travels
+    vec4 uSunColor;       // rgb
+    vec4 uAmbient;        // rgb
+    vec4 uFogColor;
+    vec4 uFogParams;      // density, start, end, mode (0 none, 1 linear, 2 exponential, 3 exponential squared)
+    vec4 uCameraPosition; // xyz; w: how far off a surface the shadow map is looked up
+};
+)";
+
+const char* kLitVertexBody = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
 uniform mat4 uModel;
-uniform mat4 uViewProj;
 uniform mat3 uNormalMatrix;
 uniform vec4 uTexST;
-uniform mat4 uShadowMatrix;
-uniform float uShadowNormalOffset;
 out vec3 vNormal;
 out vec3 vWorld;
 out vec2 vUv;
@@ -81,7 +95,7 @@ void main() {
     vNormal = uNormalMatrix * aNormal;
     // Looked up a little off the surface, along its normal: no speckles of the surface shadowing itself.
     vec3 n = length(vNormal) > 0.0 ? normalize(vNormal) : vec3(0.0);
-    vShadow = uShadowMatrix * vec4(vWorld + n * uShadowNormalOffset, 1.0);
+    vShadow = uShadowMatrix * vec4(vWorld + n * uCameraPosition.w, 1.0);
     vUv = aUv * uTexST.xy + uTexST.zw;
     gl_Position = uViewProj * world;
 }
@@ -93,16 +107,13 @@ const char* kFogColorAsIs = "vec3 FogColor() { return uFogColor.rgb; }\n";
 const char* kFogColorLinear = "vec3 FogColor() { return uFogColor.rgb * uFogColor.rgb; }\n";
 
 const char* kFogFunction = R"(
-uniform int uFogMode;      // 0 none, 1 linear, 2 exponential, 3 exponential squared
-uniform vec4 uFogColor;
-uniform vec3 uFogParams;   // density, start, end
-uniform vec3 uCameraPosition;
-vec3 ApplyFog(vec3 color, vec3 world) {
-    if (uFogMode == 0) return color;
-    float d = distance(world, uCameraPosition);
+vec3 ApplyFog(vec3 color, vec3 world, bool on) {
+    int mode = int(uFogParams.w);
+    if (!on || mode == 0) return color;
+    float d = distance(world, uCameraPosition.xyz);
     float f = 1.0;
-    if (uFogMode == 1) f = (uFogParams.z - d) / max(uFogParams.z - uFogParams.y, 1e-4);
-    else if (uFogMode == 2) f = exp(-uFogParams.x * d);
+    if (mode == 1) f = (uFogParams.z - d) / max(uFogParams.z - uFogParams.y, 1e-4);
+    else if (mode == 2) f = exp(-uFogParams.x * d);
     else { float e = uFogParams.x * d; f = exp(-e * e); }
     return mix(FogColor(), color, clamp(f, 0.0, 1.0));
 }
@@ -118,9 +129,6 @@ uniform sampler2D uTexture;
 uniform sampler2DShadow uShadowMap;
 uniform int uShadowOn;
 uniform vec4 uColor;
-uniform vec3 uSunDirection;  // the way the light travels
-uniform vec3 uSunColor;
-uniform vec3 uAmbient;
 out vec4 fragColor;
 // Surface colours are given as they look (sRGB); light adds up in linear space.
 vec3 ToLinear(vec3 c) { return c * c; }
@@ -138,21 +146,23 @@ void main() {
     vec3 albedo = ToLinear(base.rgb);
     vec3 n = normalize(vNormal);
     // Both faces are lit alike: the content's winding is not relied on.
-    float facing = dot(n, -uSunDirection);
+    float facing = dot(n, -uSunDirection.xyz);
     float diffuse = abs(facing);
     if (facing < 0.0) diffuse *= 0.35;
     else diffuse *= mix(0.35, 1.0, SunLight());
     // The light's own colours are taken as linear amounts (a warm sun tints, it doesn't recolour).
-    vec3 lit = albedo * (uAmbient + uSunColor * diffuse);
-    fragColor = vec4(ToScreen(ApplyFog(lit, vWorld)), base.a);
+    vec3 lit = albedo * (uAmbient.rgb + uSunColor.rgb * diffuse);
+    fragColor = vec4(ToScreen(ApplyFog(lit, vWorld, true)), base.a);
 }
 )";
 
-const char* kFlatVertex = R"(#version 330 core
+// Flat geometry goes through the camera's matrix, or through its own (the UI's pixels, the sky's screen) without fog.
+const char* kFlatVertexBody = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
-uniform mat4 uViewProj;
+uniform mat4 uOwnViewProj;
+uniform int uOwnSpace;
 out vec2 vUv;
 out vec4 vColor;
 out vec3 vWorld;
@@ -160,7 +170,7 @@ void main() {
     vUv = aUv;
     vColor = aColor;
     vWorld = aPosition;
-    gl_Position = uViewProj * vec4(aPosition, 1.0);
+    gl_Position = (uOwnSpace != 0 ? uOwnViewProj : uViewProj) * vec4(aPosition, 1.0);
 }
 )";
 
@@ -169,12 +179,81 @@ in vec2 vUv;
 in vec4 vColor;
 in vec3 vWorld;
 uniform sampler2D uTexture;
+uniform int uOwnSpace;
 out vec4 fragColor;
 void main() {
     vec4 c = vColor * texture(uTexture, vUv);
-    fragColor = vec4(ApplyFog(c.rgb, vWorld), c.a);
+    fragColor = vec4(ApplyFog(c.rgb, vWorld, uOwnSpace == 0), c.a);
 }
 )";
+
+// Edge smoothing of a one-sample frame, for software rasterisers where multisampling costs as much as the rest
+// of the frame: where the 2 x 2 blends around a pixel differ in brightness, the pixel is blended along the edge
+// they show (a few filtered look-ups; flat areas keep their colour). Drawn as one triangle over the screen.
+const char* kSmoothVertex = R"(#version 330 core
+out vec2 vUv;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vUv = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kSmoothFragment = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uScene;
+uniform vec2 uTexel;
+out vec4 fragColor;
+float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+void main() {
+    // Most pixels are no edge: told by the pixel and the neighbours above and to the right, read unfiltered
+    // (cheap); an edge on the other sides is the neighbour's to smooth.
+    ivec2 at = ivec2(gl_FragCoord.xy);
+    ivec2 last = textureSize(uScene, 0) - 1;
+    vec4 centre = texelFetch(uScene, at, 0);
+    float m = Luma(centre.rgb);
+    float n = Luma(texelFetch(uScene, min(at + ivec2(0, 1), last), 0).rgb);
+    float e = Luma(texelFetch(uScene, min(at + ivec2(1, 0), last), 0).rgb);
+    float top = max(m, max(n, e));
+    if (top - min(m, min(n, e)) < max(0.04, top * 0.15)) {
+        fragColor = centre;
+        return;
+    }
+    float nw = Luma(texture(uScene, vUv + vec2(-0.5, 0.5) * uTexel).rgb);
+    float ne = Luma(texture(uScene, vUv + vec2(0.5, 0.5) * uTexel).rgb);
+    float sw = Luma(texture(uScene, vUv + vec2(-0.5, -0.5) * uTexel).rgb);
+    float se = Luma(texture(uScene, vUv + vec2(0.5, -0.5) * uTexel).rgb);
+    float lo = min(m, min(min(nw, ne), min(sw, se)));
+    float hi = max(m, max(max(nw, ne), max(sw, se)));
+    if (hi - lo < max(0.04, hi * 0.15)) {
+        fragColor = centre;
+        return;
+    }
+    // Across the brightness change is the gradient; the edge runs at right angles to it.
+    vec2 dir = vec2(-((nw + ne) - (sw + se)), (nw + sw) - (ne + se));
+    float reduce = max((nw + ne + sw + se) * 0.03125, 1.0 / 128.0);
+    dir = clamp(dir / (min(abs(dir.x), abs(dir.y)) + reduce), vec2(-4.0), vec2(4.0)) * uTexel;
+    vec3 a = 0.5 * (texture(uScene, vUv - dir / 6.0).rgb + texture(uScene, vUv + dir / 6.0).rgb);
+    vec3 b = a * 0.5 + 0.25 * (texture(uScene, vUv - dir * 0.5).rgb + texture(uScene, vUv + dir * 0.5).rgb);
+    // The wider blend reached past the edge into something else: the narrow one.
+    float lb = Luma(b);
+    fragColor = vec4(lb < lo || lb > hi ? a : b, centre.a);
+}
+)";
+
+// The uniform block's layout on the C++ side (std140: every member here is a whole number of vec4s).
+struct FrameConstants {
+    Mat4 viewProj{1.0f};
+    Mat4 shadowMatrix{1.0f};
+    Vec4 sunDirection{0.0f};
+    Vec4 sunColor{0.0f};
+    Vec4 ambient{0.0f};
+    Vec4 fogColor{0.0f};
+    Vec4 fogParams{0.0f};
+    Vec4 cameraPosition{0.0f};
+};
+static_assert(sizeof(FrameConstants) == 2 * 64 + 6 * 16, "std140 layout of FrameConstants");
+constexpr GLuint kFrameBinding = 0;
 
 struct Vertex {
     float x, y, z;
@@ -234,6 +313,8 @@ struct GlRenderBackend::Impl : UiPainter {
     Program lit;
     Program flat;
     GLuint streamVao = 0;
+    GLuint frameUbo = 0;      // FrameConstants
+    FrameConstants constants;  // as last written to it
     GLuint streamVbo = 0;
     size_t streamUsed = 0;  // bytes of the stream buffer written since it was last renewed
     Texture white;
@@ -244,8 +325,20 @@ struct GlRenderBackend::Impl : UiPainter {
     GLuint depthBuffer = 0;
     GLuint resolveFbo = 0;
     GLuint resolveColor = 0;
-    int wantedSamples = 4;
+    // Samples per pixel asked for (0: as suits the context: one with edge smoothing in a window on a software
+    // rasteriser, else 4), and edge smoothing asked for (-1: as suits the context).
+    int wantedSamples = 0;
+    int wantedSmoothing = -1;
+    bool softwareGl = false;
     int samples = 1;
+    // Edge smoothing: the frame's 3D is drawn into `sceneTexture` and smoothed into the finished frame when the
+    // first UI is drawn (the UI itself stays sharp); later draws of the frame, cameras too, go to the finished
+    // frame (the window when it has a depth buffer, else the off-screen one, with the frame's depth).
+    Program smooth;
+    GLuint emptyVao = 0;
+    GLuint sceneTexture = 0;
+    bool targetSmooths = false;      // the target is made for smoothing
+    bool smoothedThisFrame = false;
     // The sun's shadow map (off when the context can't make one, or when switched off).
     ShadowPass shadowPass;
     bool shadowsReady = false;
@@ -254,8 +347,16 @@ struct GlRenderBackend::Impl : UiPainter {
     GlDebugShapes debugShapes;
     bool debugShapesReady = false;
     // Per camera, kept between frames so drawing allocates nothing.
-    std::vector<const MeshRenderer*> opaque;
-    std::vector<std::pair<GLuint, const MeshRenderer*>> opaqueByModel;  // reused: the opaque meshes keyed for sorting
+    struct OpaqueItem {
+        const MeshRenderer* r;
+        GLuint model;       // its mesh's vertex array (0: none)
+        float distance;     // along the camera's view
+        float modelNear;    // the nearest distance of any mesh of its model
+        size_t order;       // in the scene's order
+    };
+    std::vector<OpaqueItem> opaque;
+    std::vector<const MeshRenderer*> outOfView;  // given by the render system before each camera
+    std::vector<Vertex> scratch;                 // the vertices of one streamed draw
     int targetWidth = 0;
     int targetHeight = 0;
     int presentWidth = 0;
@@ -263,12 +364,21 @@ struct GlRenderBackend::Impl : UiPainter {
     bool presentSizeSet = false;
     bool noWindow = false;
     bool haveFrame = false;
+    // Frames the window shows at their own size go straight to its framebuffer: drawn there with one sample
+    // (the window needs a depth buffer for that), or resolved there from the multisampled target in one blit.
+    // The off-screen picture is then only for scaling, for a window without depth, and for keeping frames.
+    bool windowHasDepth = false;
+    bool keepFrames = false;
+    bool resolveToWindowFails = false;  // the driver refused the one-blit resolve once: two steps from then on
+    bool drawDirect = false;            // this frame is drawn into the window's framebuffer
+    bool finishedInWindow = false;      // the last finished frame is only in the window's back buffer
 
     FrameInfo frame;
     std::chrono::steady_clock::time_point frameStart;
     double lastFrameSeconds = 0.0;
     int drawCalls = 0;
     int lastDrawCalls = 0;
+    int lastShadowCasters = 0;
     std::function<void(UiPainter&)> overlay;
 
     // A submesh as drawn: its index range, its colour and its texture found once when the mesh is uploaded.
@@ -304,7 +414,27 @@ struct GlRenderBackend::Impl : UiPainter {
         int lineHeight = 0;
         uint64_t lastUsed = 0;
     };
-    std::map<std::string, TextEntry> texts;
+    // By size, alignment and text; looked up by a view of the text, so finding a picture builds no string.
+    struct TextKey {
+        int pixelSize;
+        int align;
+        std::string text;
+    };
+    struct TextKeyView {
+        int pixelSize;
+        int align;
+        std::string_view text;
+    };
+    struct TextKeyLess {
+        using is_transparent = void;
+        template <class A, class B>
+        bool operator()(const A& a, const B& b) const {
+            if (a.pixelSize != b.pixelSize) return a.pixelSize < b.pixelSize;
+            if (a.align != b.align) return a.align < b.align;
+            return std::string_view(a.text) < std::string_view(b.text);
+        }
+    };
+    std::map<TextKey, TextEntry, TextKeyLess> texts;
     FontLibrary fonts;
     bool fontsOk = false;
 
@@ -322,7 +452,11 @@ struct GlRenderBackend::Impl : UiPainter {
         if (depthBuffer) glDeleteRenderbuffers(1, &depthBuffer);
         if (resolveFbo) glDeleteFramebuffers(1, &resolveFbo);
         if (resolveColor) glDeleteRenderbuffers(1, &resolveColor);
+        if (sceneTexture) glDeleteTextures(1, &sceneTexture);
+        if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
+        if (smooth.id) glDeleteProgram(smooth.id);
         glDeleteBuffers(1, &streamVbo);
+        glDeleteBuffers(1, &frameUbo);
         glDeleteVertexArrays(1, &streamVao);
         glDeleteProgram(lit.id);
         glDeleteProgram(flat.id);
@@ -335,11 +469,35 @@ struct GlRenderBackend::Impl : UiPainter {
     }
 
     bool Init(std::string& error) {
-        const std::string header = "#version 330 core\n";
-        lit.id = LinkShaders(kLitVertex, header + kFogScreen + kFogFunction + kFogColorLinear + kLitFragmentBody, error);
+        const std::string header = std::string("#version 330 core\n") + kFrameBlock;
+        lit.id = LinkShaders(header + kLitVertexBody,
+                             header + kFogScreen + kFogFunction + kFogColorLinear + kLitFragmentBody, error);
         if (!lit.id) return false;
-        flat.id = LinkShaders(kFlatVertex, header + kFogScreen + kFogFunction + kFogColorAsIs + kFlatFragmentBody, error);
+        flat.id = LinkShaders(header + kFlatVertexBody,
+                              header + kFogScreen + kFogFunction + kFogColorAsIs + kFlatFragmentBody, error);
         if (!flat.id) return false;
+        for (GLuint program : {lit.id, flat.id}) {
+            const GLuint block = glGetUniformBlockIndex(program, "FrameConstants");
+            if (block == GL_INVALID_INDEX) {
+                error = "the shaders' frame constants block is missing";
+                return false;
+            }
+            glUniformBlockBinding(program, block, kFrameBinding);
+        }
+        glGenBuffers(1, &frameUbo);
+        glBindBuffer(GL_UNIFORM_BUFFER, frameUbo);
+        glBufferData(GL_UNIFORM_BUFFER, sizeof(FrameConstants), nullptr, GL_DYNAMIC_DRAW);
+        glBindBufferBase(GL_UNIFORM_BUFFER, kFrameBinding, frameUbo);
+        smooth.id = LinkShaders(kSmoothVertex, kSmoothFragment, error);
+        if (!smooth.id) return false;
+        glUseProgram(smooth.id);
+        glUniform1i(smooth.At("uScene"), 0);
+        glGenVertexArrays(1, &emptyVao);
+        const GLubyte* renderer = glGetString(GL_RENDERER);
+        const std::string rendererName = renderer ? reinterpret_cast<const char*>(renderer) : "";
+        softwareGl = rendererName.find("llvmpipe") != std::string::npos ||
+                     rendererName.find("softpipe") != std::string::npos ||
+                     rendererName.find("SWR") != std::string::npos;
         glGenVertexArrays(1, &streamVao);
         glGenBuffers(1, &streamVbo);
         glBindVertexArray(streamVao);
@@ -366,6 +524,7 @@ struct GlRenderBackend::Impl : UiPainter {
             }
         softDisc = Upload(kDisc, kDisc, disc.data(), true);
         std::string shadowError;
+        windowHasDepth = WindowHasDepth();
         shadowsReady = shadowPass.Init(shadowError);
         if (!shadowsReady) Log::Warning("renderer: no shadow map (" + shadowError + "); objects cast no shadows");
         std::string debugError;
@@ -374,6 +533,8 @@ struct GlRenderBackend::Impl : UiPainter {
         glUseProgram(lit.id);
         glUniform1i(lit.At("uTexture"), 0);
         glUniform1i(lit.At("uShadowMap"), 1);
+        glUseProgram(flat.id);
+        glUniform1i(flat.At("uTexture"), 0);
         glUseProgram(0);
         return glGetError() == GL_NO_ERROR;
     }
@@ -384,8 +545,12 @@ struct GlRenderBackend::Impl : UiPainter {
         height = std::max(1, height);
         GLint most = 1;
         glGetIntegerv(GL_MAX_SAMPLES, &most);
-        const int want = std::clamp(wantedSamples, 1, std::max(1, static_cast<int>(most)));
-        if (fbo && width == targetWidth && height == targetHeight && want == samples) return;
+        const bool softwareWindow = softwareGl && !noWindow;
+        const int asked = wantedSamples > 0 ? wantedSamples : softwareWindow ? 1 : 4;
+        const int want = std::clamp(asked, 1, std::max(1, static_cast<int>(most)));
+        const bool smoothing = want == 1 && (wantedSmoothing >= 0 ? wantedSmoothing == 1 : softwareWindow && wantedSamples == 0);
+        if (fbo && width == targetWidth && height == targetHeight && want == samples && smoothing == targetSmooths)
+            return;
         if (!fbo) {
             glGenFramebuffers(1, &fbo);
             glGenRenderbuffers(1, &colorBuffer);
@@ -405,7 +570,23 @@ struct GlRenderBackend::Impl : UiPainter {
             if (samples == 1 || glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) break;
             samples = 1;
         }
-        if (samples > 1) {
+        targetSmooths = smoothing && samples == 1;
+        if (targetSmooths) {
+            // The picture to smooth is a texture the smoothing pass reads.
+            if (!sceneTexture) glGenTextures(1, &sceneTexture);
+            glBindTexture(GL_TEXTURE_2D, sceneTexture);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneTexture, 0);
+            if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+                glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorBuffer);
+                targetSmooths = false;
+            }
+        }
+        if (samples > 1 || targetSmooths) {
             if (!resolveFbo) {
                 glGenFramebuffers(1, &resolveFbo);
                 glGenRenderbuffers(1, &resolveColor);
@@ -414,6 +595,9 @@ struct GlRenderBackend::Impl : UiPainter {
             glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
             glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
             glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolveColor);
+            // A smoothed frame's later cameras draw here with the frame's own depth (one sample, so it fits).
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                      targetSmooths ? depthBuffer : 0);
             glBindFramebuffer(GL_FRAMEBUFFER, fbo);
         }
         targetWidth = width;
@@ -423,8 +607,15 @@ struct GlRenderBackend::Impl : UiPainter {
 
     // The frame's target, cleared to black first thing in the frame (what no camera covers stays black).
     bool clearPending = false;
+    // The framebuffer this frame draws into now.
+    GLuint DrawFbo() const {
+        if (smoothedThisFrame) return smoothedInWindow ? 0 : resolveFbo;
+        return drawDirect ? 0 : fbo;
+    }
+    bool smoothedInWindow = false;
+
     void BindTarget() {
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, DrawFbo());
         glViewport(0, 0, targetWidth, targetHeight);
         if (!clearPending) return;
         clearPending = false;
@@ -434,7 +625,84 @@ struct GlRenderBackend::Impl : UiPainter {
     }
 
     // Where a finished frame's pixels are read from.
-    GLuint FinishedFbo() const { return samples > 1 ? resolveFbo : fbo; }
+    GLuint FinishedFbo() const { return finishedInWindow ? 0 : samples > 1 || targetSmooths ? resolveFbo : fbo; }
+
+    // Whether the window's framebuffer has a depth buffer (asked once: the window's pixel format is fixed).
+    static bool WindowHasDepth() {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        GLint bits = 0;
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &bits);
+        // Without one, some drivers answer with an error rather than 0.
+        bool failed = false;
+        while (glGetError() != GL_NO_ERROR) failed = true;
+        return !failed && bits > 0;
+    }
+
+    // Decides where this frame is drawn (after EnsureTarget).
+    bool WindowSized() const {
+        return !noWindow && (!presentSizeSet || (presentWidth == targetWidth && presentHeight == targetHeight));
+    }
+
+    void ChooseTarget() {
+        drawDirect = WindowSized() && !keepFrames && samples == 1 && !targetSmooths && windowHasDepth;
+        smoothedThisFrame = false;
+    }
+
+    // Smooths the 3D drawn so far into the finished frame (the window when it shows the frame as it is), once.
+    void SmoothNow() {
+        if (!targetSmooths || smoothedThisFrame) return;
+        BindTarget();  // the frame's clear, when nothing drew yet
+        // Into the window only when it has depth of its own for the cameras that may still come.
+        smoothedInWindow = WindowSized() && !keepFrames && windowHasDepth;
+        smoothedThisFrame = true;
+        BindTarget();
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        glDepthMask(GL_FALSE);
+        glUseProgram(smooth.id);
+        glUniform2f(smooth.At("uTexel"), 1.0f / targetWidth, 1.0f / targetHeight);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, sceneTexture);
+        glBindVertexArray(emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindVertexArray(0);
+        ++drawCalls;
+    }
+
+    // Finishes the frame: into the window when it shows it as it is, else into the off-screen picture that the
+    // window is then given scaled.
+    void FinishFrame() {
+        const bool windowSized = WindowSized();
+        finishedInWindow = false;
+        if (drawDirect) {
+            finishedInWindow = true;
+            return;
+        }
+        if (targetSmooths) {
+            SmoothNow();
+            finishedInWindow = smoothedInWindow;
+            if (!finishedInWindow) PresentNow();
+            return;
+        }
+        if (samples > 1 && windowSized && !keepFrames && !resolveToWindowFails) {
+            while (glGetError() != GL_NO_ERROR) {
+            }
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+            glBlitFramebuffer(0, 0, targetWidth, targetHeight, 0, 0, targetWidth, targetHeight, GL_COLOR_BUFFER_BIT,
+                              GL_NEAREST);
+            glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+            // Formats of the two that differ (the window's may have no alpha) can make a driver refuse.
+            if (glGetError() == GL_NO_ERROR) {
+                finishedInWindow = true;
+                return;
+            }
+            resolveToWindowFails = true;
+            Log::Warning("renderer: the window can't take the multisampled frame in one step; it is resolved first");
+        }
+        Resolve();
+        PresentNow();
+    }
 
     // Turns the drawn samples into the finished frame.
     void Resolve() {
@@ -447,7 +715,8 @@ struct GlRenderBackend::Impl : UiPainter {
     }
 
     void PresentNow() {
-        if (!fbo || !haveFrame || noWindow) return;
+        // A frame that went straight to the window is shown by the swap; there is no copy to show again.
+        if (!fbo || !haveFrame || noWindow || finishedInWindow) return;
         const int w = presentSizeSet ? presentWidth : targetWidth;
         const int h = presentSizeSet ? presentHeight : targetHeight;
         glBindFramebuffer(GL_READ_FRAMEBUFFER, FinishedFbo());
@@ -601,8 +870,7 @@ struct GlRenderBackend::Impl : UiPainter {
 
     TextEntry* TextPicture(const std::string& text, int pixelSize, int align) {
         if (!fontsOk || text.empty()) return nullptr;
-        std::string key = std::to_string(pixelSize) + "|" + std::to_string(align) + "|" + text;
-        auto it = texts.find(key);
+        auto it = texts.find(TextKeyView{pixelSize, align, text});
         if (it == texts.end()) {
             TextBitmap bitmap = fonts.Render(text, pixelSize, align);
             if (bitmap.width == 0) return nullptr;
@@ -610,7 +878,7 @@ struct GlRenderBackend::Impl : UiPainter {
             TextEntry e;
             e.texture = Upload(bitmap.width, bitmap.height, bitmap.rgba.data(), true);
             e.lineHeight = bitmap.lineHeight;
-            it = texts.emplace(std::move(key), e).first;
+            it = texts.emplace(TextKey{pixelSize, align, text}, e).first;
         }
         it->second.lastUsed = frame.frame;
         return &it->second;
@@ -628,23 +896,20 @@ struct GlRenderBackend::Impl : UiPainter {
     }
 
     // --- drawing -------------------------------------------------------------------------------------------
-    void UseFlat(const Mat4& viewProj, const RenderSettings* fog, Vec3 cameraPosition) {
+    // The flat program in the camera's space, with its fog (the camera's constants are in the block).
+    void UseFlat() {
         glUseProgram(flat.id);
-        glUniformMatrix4fv(flat.At("uViewProj"), 1, GL_FALSE, &viewProj[0][0]);
-        glUniform1i(flat.At("uTexture"), 0);
-        SetFog(flat, fog, cameraPosition);
+        if (flatOwnSpace != 0) glUniform1i(flat.At("uOwnSpace"), 0);
+        flatOwnSpace = 0;
     }
-
-    void SetFog(Program& p, const RenderSettings* s, Vec3 cameraPosition) {
-        int mode = 0;
-        if (s && s->fog) mode = s->fogMode == FogMode::Linear ? 1 : s->fogMode == FogMode::Exponential ? 2 : 3;
-        glUniform1i(p.At("uFogMode"), mode);
-        if (s) {
-            glUniform4f(p.At("uFogColor"), s->fogColor.r, s->fogColor.g, s->fogColor.b, s->fogColor.a);
-            glUniform3f(p.At("uFogParams"), s->fogDensity, s->fogStart, s->fogEnd);
-        }
-        glUniform3f(p.At("uCameraPosition"), cameraPosition.x, cameraPosition.y, cameraPosition.z);
+    // The flat program in a space of its own (the UI's pixels, the screen for the sky), without fog.
+    void UseFlatOwn(const Mat4& viewProj) {
+        glUseProgram(flat.id);
+        glUniformMatrix4fv(flat.At("uOwnViewProj"), 1, GL_FALSE, &viewProj[0][0]);
+        if (flatOwnSpace != 1) glUniform1i(flat.At("uOwnSpace"), 1);
+        flatOwnSpace = 1;
     }
+    int flatOwnSpace = -1;  // as last set: -1 not yet
 
     void DrawVertices(const std::vector<Vertex>& vertices, const Texture* texture) {
         if (vertices.empty()) return;
@@ -672,6 +937,12 @@ struct GlRenderBackend::Impl : UiPainter {
         ++drawCalls;
     }
 
+    // The streamed vertices' buffer, emptied (kept between draws so drawing allocates nothing once it has grown).
+    std::vector<Vertex>& Scratch() {
+        scratch.clear();
+        return scratch;
+    }
+
     static void Quad(std::vector<Vertex>& out, Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec2 uvA, Vec2 uvC, Color color) {
         // a bottom-left, b bottom-right, c top-right, d top-left.
         const Vec2 uvB(uvC.x, uvA.y), uvD(uvA.x, uvC.y);
@@ -691,11 +962,9 @@ struct GlRenderBackend::Impl : UiPainter {
                 glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
                 break;
             }
-            case CameraClearFlags::Skybox: {
+            case CameraClearFlags::Skybox:  // the sky is drawn after the opaque meshes
                 glClear(GL_DEPTH_BUFFER_BIT);
-                DrawSky(camera);
                 break;
-            }
             case CameraClearFlags::Depth:
                 glClear(GL_DEPTH_BUFFER_BIT);
                 break;
@@ -704,7 +973,8 @@ struct GlRenderBackend::Impl : UiPainter {
         }
     }
 
-    // The sky: a gradient from a pale horizon to a deeper blue overhead, following the camera's pitch.
+    // The sky: a gradient from a pale horizon to a deeper blue overhead, following the camera's pitch, at the far
+    // plane where nothing was drawn (depth tested, not written).
     void DrawSky(const Camera& camera) {
         const Color zenith{0.36f, 0.58f, 0.86f, 1.0f}, horizon{0.80f, 0.88f, 0.96f, 1.0f}, below{0.62f, 0.66f, 0.70f, 1.0f};
         const Mat4 inv = glm::inverse(camera.ProjectionMatrix() * camera.ViewMatrix());
@@ -715,22 +985,25 @@ struct GlRenderBackend::Impl : UiPainter {
             float up = dir.y;
             return up >= 0.0f ? Lerp(horizon, zenith, std::sqrt(up)) : Lerp(horizon, below, std::sqrt(-up) * 2.0f);
         };
-        std::vector<Vertex> v;
+        std::vector<Vertex>& v = Scratch();
         constexpr int kBands = 16;
         for (int i = 0; i < kBands; ++i) {
             float y0 = -1.0f + 2.0f * i / kBands, y1 = -1.0f + 2.0f * (i + 1) / kBands;
             Color c0 = colorAt(y0), c1 = colorAt(y1);
-            v.push_back(MakeVertex({-1, y0, 0}, {0, 0}, c0));
-            v.push_back(MakeVertex({1, y0, 0}, {0, 0}, c0));
-            v.push_back(MakeVertex({1, y1, 0}, {0, 0}, c1));
-            v.push_back(MakeVertex({-1, y0, 0}, {0, 0}, c0));
-            v.push_back(MakeVertex({1, y1, 0}, {0, 0}, c1));
-            v.push_back(MakeVertex({-1, y1, 0}, {0, 0}, c1));
+            v.push_back(MakeVertex({-1, y0, 1}, {0, 0}, c0));
+            v.push_back(MakeVertex({1, y0, 1}, {0, 0}, c0));
+            v.push_back(MakeVertex({1, y1, 1}, {0, 0}, c1));
+            v.push_back(MakeVertex({-1, y0, 1}, {0, 0}, c0));
+            v.push_back(MakeVertex({1, y1, 1}, {0, 0}, c1));
+            v.push_back(MakeVertex({-1, y1, 1}, {0, 0}, c1));
         }
-        glDisable(GL_DEPTH_TEST);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_FALSE);
         glDisable(GL_BLEND);
-        UseFlat(Mat4(1.0f), nullptr, Vec3(0));
+        UseFlatOwn(Mat4(1.0f));
         DrawVertices(v, nullptr);
+        glDepthMask(GL_TRUE);
     }
 
     struct Later {
@@ -752,18 +1025,29 @@ struct GlRenderBackend::Impl : UiPainter {
 
     bool shadowsThisCamera = false;
 
-    // The lit program's uniforms that hold for a whole camera (they stay while other programs draw in between).
-    void UseLit(const CameraView& view, const RenderSettings& s, bool shadows) {
+    // Writes the camera's constants into the block (fresh storage each time, so draws of an earlier camera that
+    // still read the old values never have to finish first).
+    void WriteConstants(const CameraView& view, const RenderSettings& s, bool shadows) {
+        FrameConstants& c = constants;
+        c.viewProj = view.viewProj;
+        c.shadowMatrix = shadows ? lightViewProj : Mat4(1.0f);
+        c.sunDirection = Vec4(view.sunDirection, 0.0f);
+        c.sunColor = Vec4(view.sunColor, 0.0f);
+        c.ambient = Vec4(s.ambientColor.r, s.ambientColor.g, s.ambientColor.b, 0.0f);
+        c.fogColor = Vec4(s.fogColor.r, s.fogColor.g, s.fogColor.b, s.fogColor.a);
+        int mode = 0;
+        if (s.fog) mode = s.fogMode == FogMode::Linear ? 1 : s.fogMode == FogMode::Exponential ? 2 : 3;
+        c.fogParams = Vec4(s.fogDensity, s.fogStart, s.fogEnd, static_cast<float>(mode));
+        c.cameraPosition = Vec4(view.position, shadows ? shadowTexelWorld * 1.5f : 0.0f);
+        glBindBuffer(GL_UNIFORM_BUFFER, frameUbo);
+        glBufferData(GL_UNIFORM_BUFFER, sizeof(FrameConstants), &c, GL_DYNAMIC_DRAW);
+    }
+
+    // The lit program with the camera's shadow map.
+    void UseLit(bool shadows) {
         shadowsThisCamera = shadows;
         glUseProgram(lit.id);
-        glUniformMatrix4fv(lit.At("uViewProj"), 1, GL_FALSE, &view.viewProj[0][0]);
-        glUniform3f(lit.At("uSunDirection"), view.sunDirection.x, view.sunDirection.y, view.sunDirection.z);
-        glUniform3f(lit.At("uSunColor"), view.sunColor.x, view.sunColor.y, view.sunColor.z);
-        glUniform3f(lit.At("uAmbient"), s.ambientColor.r, s.ambientColor.g, s.ambientColor.b);
-        SetFog(lit, &s, view.position);
         if (shadows) {
-            glUniformMatrix4fv(lit.At("uShadowMatrix"), 1, GL_FALSE, &lightViewProj[0][0]);
-            glUniform1f(lit.At("uShadowNormalOffset"), shadowTexelWorld * 1.5f);
             glActiveTexture(GL_TEXTURE1);
             glBindTexture(GL_TEXTURE_2D, shadowPass.DepthTexture());
             glActiveTexture(GL_TEXTURE0);
@@ -771,6 +1055,7 @@ struct GlRenderBackend::Impl : UiPainter {
     }
 
     Mat4 lightViewProj{1.0f};
+    int shadowCasters = 0;  // drawn into the map this frame
     float shadowTexelWorld = 0.0f;
 
     // Draws what casts shadows into the sun's map; false when this camera's meshes get no shadows.
@@ -784,15 +1069,23 @@ struct GlRenderBackend::Impl : UiPainter {
         shadowTexelWorld = 2.0f / std::max(1e-6f, glm::length(Vec3(lightViewProj[0][0], lightViewProj[1][0],
                                                                    lightViewProj[2][0]))) /
                            ShadowPass::kSize;
+        // Casters are what the map's box holds: the opaque meshes in view and those out of it that throw their
+        // shadow into it. Depth alone is written, so the order doesn't change the map.
+        const Frustum light(lightViewProj);
         shadowPass.Begin(lightViewProj);
-        for (const MeshRenderer* r : opaque) {
-            if (!r->castShadows) continue;
-            std::shared_ptr<const Mesh> mesh = r->GetMesh();
+        auto cast = [&](const MeshRenderer& r) {
+            if (!r.castShadows) return;
+            const std::optional<Aabb> box = r.WorldBounds();
+            if (box && !light.Overlaps(*box)) return;
+            std::shared_ptr<const Mesh> mesh = r.GetMesh();
             GpuMesh* gpu = mesh ? MeshOf(mesh) : nullptr;
-            if (!gpu) continue;
-            const Mat4 model = r->GetTransform().LocalToWorldMatrix();
+            if (!gpu) return;
+            const Mat4 model = r.GetTransform().LocalToWorldMatrix();
             for (const GpuPart& part : gpu->parts) shadowPass.Draw(gpu->vao, model, part.first, part.count);
-        }
+            ++shadowCasters;
+        };
+        for (const OpaqueItem& m : opaque) cast(*m.r);
+        for (const MeshRenderer* r : outOfView) cast(*r);
         shadowPass.End();
         return true;
     }
@@ -832,7 +1125,7 @@ struct GlRenderBackend::Impl : UiPainter {
         const Mat4 toWorld = system->SimulationToWorld();
         const Material& m = r.SharedMaterial();
         const Texture* tex = MaterialTexture(m);
-        std::vector<Vertex> v;
+        std::vector<Vertex>& v = Scratch();
         v.reserve(system->SimulationParticles().size() * 6);
         for (const Particle& p : system->SimulationParticles()) {
             const Vec3 c = Vec3(toWorld * Vec4(p.position, 1.0f));
@@ -840,7 +1133,7 @@ struct GlRenderBackend::Impl : UiPainter {
             const Vec3 rx = view.right * h, uy = view.up * h;
             Quad(v, c - rx - uy, c + rx - uy, c + rx + uy, c - rx + uy, {0, 0}, {1, 1}, Multiply(p.color, m.color));
         }
-        UseFlat(view.viewProj, &s, view.position);
+        UseFlat();
         DrawVertices(v, tex ? tex : &softDisc);
     }
 
@@ -848,7 +1141,7 @@ struct GlRenderBackend::Impl : UiPainter {
         const std::vector<Vec3> points = r.WorldPositions();
         const Color color = Multiply(r.color, r.SharedMaterial().color);
         const float half = std::max(0.0f, r.width) * 0.5f;
-        std::vector<Vertex> v;
+        std::vector<Vertex>& v = Scratch();
         for (size_t i = 0; i + 1 < points.size(); ++i) {
             const Vec3 a = points[i], b = points[i + 1];
             Vec3 along = b - a;
@@ -860,7 +1153,7 @@ struct GlRenderBackend::Impl : UiPainter {
             side = glm::normalize(side) * half;
             Quad(v, a - side, b - side, b + side, a + side, {0, 0}, {1, 1}, color);
         }
-        UseFlat(view.viewProj, &s, view.position);
+        UseFlat();
         DrawVertices(v, MaterialTexture(r.SharedMaterial()));
     }
 
@@ -873,10 +1166,10 @@ struct GlRenderBackend::Impl : UiPainter {
         Vec3 b = glm::cross(t, n);
         const float radius = std::max(0.0f, r.radius);
         const Vec3 c = at->point + n * kShadowLift;
-        std::vector<Vertex> v;
+        std::vector<Vertex>& v = Scratch();
         Quad(v, c - t * radius - b * radius, c + t * radius - b * radius, c + t * radius + b * radius,
              c - t * radius + b * radius, {0, 0}, {1, 1}, Color{0, 0, 0, at->alpha});
-        UseFlat(view.viewProj, &s, view.position);
+        UseFlat();
         DrawVertices(v, &softDisc);
     }
 
@@ -895,10 +1188,10 @@ struct GlRenderBackend::Impl : UiPainter {
         if (r.flipY) std::swap(uvA.y, uvC.y);
         const Mat4 model = r.GetTransform().LocalToWorldMatrix();
         auto at = [&](float x, float y) { return Vec3(model * Vec4(x, y, 0.0f, 1.0f)); };
-        std::vector<Vertex> v;
+        std::vector<Vertex>& v = Scratch();
         Quad(v, at(lo.x, lo.y), at(hi.x, lo.y), at(hi.x, hi.y), at(lo.x, hi.y), uvA, uvC,
              Multiply(r.color, r.SharedMaterial().color));
-        UseFlat(view.viewProj, &s, view.position);
+        UseFlat();
         DrawVertices(v, tex);
     }
 
@@ -912,12 +1205,40 @@ struct GlRenderBackend::Impl : UiPainter {
         const float y0 = -h * 0.5f;
         const Mat4 model = r.GetTransform().LocalToWorldMatrix();
         auto at = [&](float x, float y) { return Vec3(model * Vec4(x, y, 0.0f, 1.0f)); };
-        std::vector<Vertex> v;
+        std::vector<Vertex>& v = Scratch();
         // Text pictures run top to bottom: the top edge takes v = 0.
         Quad(v, at(x0, y0), at(x0 + w, y0), at(x0 + w, y0 + h), at(x0, y0 + h), {0, 1}, {1, 0},
              Multiply(r.color, r.SharedMaterial().color));
-        UseFlat(view.viewProj, &s, view.position);
+        UseFlat();
         DrawVertices(v, &e->texture);
+    }
+
+    // Meshes of one model together (fewer state changes), the models by their nearest mesh and each model's
+    // meshes from near to far: what is drawn first hides what is behind it before that is shaded. Ties keep the
+    // scene's order and the model key is the vertex array, made in the order models are first drawn, so a frame
+    // draws in the same order on every run (surfaces that touch then always resolve alike; addresses would not).
+    void SortOpaque() {
+        for (OpaqueItem& m : opaque) {
+            const std::shared_ptr<const Mesh> mesh = m.r->GetMesh();
+            const GpuMesh* gpu = mesh ? MeshOf(mesh) : nullptr;
+            m.model = gpu ? gpu->vao : 0u;
+        }
+        auto byModel = [](const OpaqueItem& a, const OpaqueItem& b) {
+            if (a.model != b.model) return a.model < b.model;
+            if (a.distance != b.distance) return a.distance < b.distance;
+            return a.order < b.order;
+        };
+        std::sort(opaque.begin(), opaque.end(), byModel);
+        for (size_t i = 0; i < opaque.size();) {
+            size_t j = i;
+            while (j < opaque.size() && opaque[j].model == opaque[i].model) ++j;
+            for (size_t k = i; k < j; ++k) opaque[k].modelNear = opaque[i].distance;
+            i = j;
+        }
+        std::stable_sort(opaque.begin(), opaque.end(), [](const OpaqueItem& a, const OpaqueItem& b) {
+            if (a.modelNear != b.modelNear) return a.modelNear < b.modelNear;
+            return a.model < b.model;
+        });
     }
 
     void DrawCamera(const Camera& camera, const std::vector<Renderer*>& visible, const RenderSettings& s) {
@@ -944,7 +1265,7 @@ struct GlRenderBackend::Impl : UiPainter {
         for (Renderer* r : visible) {
             const float d = glm::dot(r->GetTransform().Position() - view.position, view.forward);
             if (auto* mesh = dynamic_cast<const MeshRenderer*>(r)) {
-                if (mesh->SharedMaterial().color.a >= 0.999f) opaque.push_back(mesh);
+                if (mesh->SharedMaterial().color.a >= 0.999f) opaque.push_back({mesh, 0u, d, d, opaque.size()});
                 else later.push_back({r, 0, d});
             } else if (dynamic_cast<const BlobShadow*>(r)) {
                 later.push_back({r, -1000000, d});  // shadows lie on the ground, under every see-through thing
@@ -954,32 +1275,26 @@ struct GlRenderBackend::Impl : UiPainter {
                 later.push_back({r, 0, d});
             }
         }
-        // Fewer state changes: meshes of one model together. The key is the model's vertex array, made in the
-        // order models are first drawn, and the sort keeps the scene's order within a model, so that the same
-        // frame draws in the same order on every run (surfaces that touch then always resolve alike; addresses
-        // would not).
-        opaqueByModel.clear();
-        for (const MeshRenderer* m : opaque) {
-            const std::shared_ptr<const Mesh> mesh = m->GetMesh();
-            const GpuMesh* gpu = mesh ? MeshOf(mesh) : nullptr;
-            opaqueByModel.push_back({gpu ? gpu->vao : 0u, m});
-        }
-        std::stable_sort(opaqueByModel.begin(), opaqueByModel.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (size_t i = 0; i < opaque.size(); ++i) opaque[i] = opaqueByModel[i].second;
+        SortOpaque();
         // The shadow map first: the frame's target is then drawn into without a break (a software rasteriser
         // would otherwise write out and take up again its multisampled picture in the middle of the frame).
         const bool shadows = DrawShadowMap(camera, view, s);
+        // A camera after the UI of a smoothed frame draws onto the finished frame, over the UI, as it would
+        // without smoothing.
         BindTarget();
+        WriteConstants(view, s, shadows);
         ClearFor(camera);
-        UseLit(view, s, shadows);
+        UseLit(shadows);
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
         glDisable(GL_CULL_FACE);
-        for (const MeshRenderer* m : opaque) DrawMesh(*m, view, s);
-        if (frame.debugShapes && camera.SeesLayer(0)) drawCalls += debugShapes.Draw(*frame.debugShapes, view.viewProj, view.position);
+        for (const OpaqueItem& m : opaque) DrawMesh(*m.r, view, s);
+        // The sky last of the opaque things, behind them all: only the pixels they left uncovered are shaded.
+        if (camera.clearFlags == CameraClearFlags::Skybox) DrawSky(camera);
+        if (frame.debugShapes && camera.SeesLayer(0))
+            drawCalls += debugShapes.Draw(*frame.debugShapes, view.viewProj, view.position);
 
         std::stable_sort(later.begin(), later.end(), [](const Later& a, const Later& b) {
             if (a.order != b.order) return a.order < b.order;
@@ -1001,13 +1316,14 @@ struct GlRenderBackend::Impl : UiPainter {
 
     // --- UI ------------------------------------------------------------------------------------------------
     void BeginFlat2D() {
+        SmoothNow();
         BindTarget();
         glDisable(GL_DEPTH_TEST);
         glDepthMask(GL_FALSE);
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         const Mat4 ortho = glm::ortho(0.0f, static_cast<float>(targetWidth), 0.0f, static_cast<float>(targetHeight));
-        UseFlat(ortho, nullptr, Vec3(0));
+        UseFlatOwn(ortho);
     }
 
     static void Rect2D(std::vector<Vertex>& v, const Rect& r, Vec2 uvA, Vec2 uvC, Color c) {
@@ -1024,7 +1340,7 @@ struct GlRenderBackend::Impl : UiPainter {
             uvA = sprite->rect.min / Vec2(tex->width, tex->height);
             uvC = sprite->rect.max / Vec2(tex->width, tex->height);
         }
-        std::vector<Vertex> v;
+        std::vector<Vertex>& v = Scratch();
         Rect2D(v, rect, uvA, uvC, image.color);
         DrawVertices(v, tex);
     }
@@ -1039,7 +1355,7 @@ struct GlRenderBackend::Impl : UiPainter {
         float y = vPlace == 0 ? rect.max.y - ht : vPlace == 1 ? rect.Center().y - ht * 0.5f : rect.min.y;
         x = std::round(x);
         y = std::round(y);
-        std::vector<Vertex> v;
+        std::vector<Vertex>& v = Scratch();
         Rect2D(v, Rect::FromMinSize({x, y}, {w, ht}), {0, 1}, {1, 0}, color);
         DrawVertices(v, &e->texture);
     }
@@ -1051,15 +1367,18 @@ struct GlRenderBackend::Impl : UiPainter {
         DrawTextIn(text.text, text.fontSize * scale, text.WorldRect(), text.alignment, text.color);
     }
 
+    struct UiItem {
+        Graphic* g;
+        int order;
+    };
+    std::vector<UiItem> uiItems;  // reused
+
     void DrawUi(const std::vector<Canvas*>& canvases) {
         BeginFlat2D();
         for (Canvas* canvas : canvases) {
             // Nested canvases that override sorting draw their part by their own order, the rest in tree order.
-            struct Item {
-                Graphic* g;
-                int order;
-            };
-            std::vector<Item> items;
+            std::vector<UiItem>& items = uiItems;
+            items.clear();
             for (Graphic* g : canvas->GetGameObject().GetComponentsInChildren<Graphic>(false)) {
                 if (!g->IsShown()) continue;
                 int order = canvas->sortOrder;
@@ -1073,8 +1392,8 @@ struct GlRenderBackend::Impl : UiPainter {
                 }
                 items.push_back({g, order});
             }
-            std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.order < b.order; });
-            for (const Item& item : items) {
+            std::stable_sort(items.begin(), items.end(), [](const UiItem& a, const UiItem& b) { return a.order < b.order; });
+            for (const UiItem& item : items) {
                 if (auto* image = dynamic_cast<Image*>(item.g)) DrawImage(*image);
                 else if (auto* text = dynamic_cast<Text*>(item.g)) DrawText(*text);
             }
@@ -1084,7 +1403,7 @@ struct GlRenderBackend::Impl : UiPainter {
     // UiPainter, for the overlay.
     Vec2 ScreenSize() const override { return {static_cast<float>(targetWidth), static_cast<float>(targetHeight)}; }
     void FillRect(const Rect& rect, Color color) override {
-        std::vector<Vertex> v;
+        std::vector<Vertex>& v = Scratch();
         Rect2D(v, rect, {0, 0}, {1, 1}, color);
         DrawVertices(v, nullptr);
     }
@@ -1121,7 +1440,9 @@ void GlRenderBackend::BeginFrame(const FrameInfo& frame) {
     m_impl->frame = frame;
     m_impl->frameStart = std::chrono::steady_clock::now();
     m_impl->drawCalls = 0;
+    m_impl->shadowCasters = 0;
     m_impl->EnsureTarget(frame.screenWidth, frame.screenHeight);
+    m_impl->ChooseTarget();
     m_impl->clearPending = true;
 }
 
@@ -1141,10 +1462,10 @@ void GlRenderBackend::EndFrame() {
     }
     if (m_impl->frame.frame % 60 == 0) m_impl->DropOldTexts(false);
     m_impl->BindTarget();
-    m_impl->Resolve();
     m_impl->haveFrame = true;
+    m_impl->FinishFrame();
     m_impl->lastDrawCalls = m_impl->drawCalls;
-    m_impl->PresentNow();
+    m_impl->lastShadowCasters = m_impl->shadowCasters;
     m_impl->lastFrameSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - m_impl->frameStart).count();
 }
@@ -1165,7 +1486,7 @@ PixelImage GlRenderBackend::ReadPixels(int x, int y, int width, int height) {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     // OpenGL reads rows from the bottom up, as the engine keeps them.
     glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
-    glBindFramebuffer(GL_FRAMEBUFFER, m.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, m.DrawFbo());
     return image;
 }
 
@@ -1179,10 +1500,21 @@ void GlRenderBackend::SetPresentSize(int width, int height) {
 
 void GlRenderBackend::SetNoWindow() { m_impl->noWindow = true; }
 
+void GlRenderBackend::SetKeepFrames(bool keep) { m_impl->keepFrames = keep; }
+
+void GlRenderBackend::SetOutOfView(const std::vector<Renderer*>& renderers) {
+    m_impl->outOfView.clear();
+    for (Renderer* r : renderers)
+        if (auto* mesh = dynamic_cast<const MeshRenderer*>(r); mesh && mesh->SharedMaterial().color.a >= 0.999f)
+            m_impl->outOfView.push_back(mesh);
+}
+
 void GlRenderBackend::Present() { m_impl->PresentNow(); }
 
 void GlRenderBackend::SetShadows(bool on) { m_impl->shadowsOn = on; }
-void GlRenderBackend::SetSamples(int samples) { m_impl->wantedSamples = std::max(1, samples); }
+void GlRenderBackend::SetSamples(int samples) { m_impl->wantedSamples = std::max(0, samples); }
+void GlRenderBackend::SetEdgeSmoothing(int on) { m_impl->wantedSmoothing = on < 0 ? -1 : on > 0 ? 1 : 0; }
+bool GlRenderBackend::EdgeSmoothing() const { return m_impl->targetSmooths; }
 
 std::string GlRenderBackend::DescribeContext() const {
     auto str = [](GLenum e) {
@@ -1193,6 +1525,9 @@ std::string GlRenderBackend::DescribeContext() const {
 }
 
 int GlRenderBackend::DrawCalls() const { return m_impl->lastDrawCalls; }
+int GlRenderBackend::ShadowCasters() const { return m_impl->lastShadowCasters; }
+bool GlRenderBackend::DrawsIntoWindow() const { return m_impl->finishedInWindow; }
+int GlRenderBackend::Samples() const { return m_impl->samples; }
 double GlRenderBackend::LastFrameSeconds() const { return m_impl->lastFrameSeconds; }
 
 }  // namespace quill

@@ -1,9 +1,11 @@
 // The window's renderer, OpenGL 3.3 core: lit meshes (one directional light with a soft shadow map, and ambient;
 // light added up in linear space, shown in sRGB) with vertex and material colours, textures and their offsets,
 // fog, particles as camera-facing quads, line strips, blob shadows, world sprites and texts, then the UI canvases
-// (images, sprites, texts with a CJK system font) and an optional overlay on top. Frames are drawn into an
-// off-screen target (4x multisampled where the driver offers it) that is copied to the window and read back for
-// screenshots.
+// (images, sprites, texts with a CJK system font) and an optional overlay on top. A frame the window shows at its
+// own size goes straight into the window's framebuffer (drawn there with one sample when the window has a depth
+// buffer, resolved there from the 4x multisampled target in one blit, or smoothed there from a one-sample
+// picture); an off-screen target is kept for scaling, for off-screen contexts and for frames asked to be kept.
+// Screenshots read whichever holds the frame.
 // Expects an OpenGL 3.3 core context current on the calling thread for its whole life.
 #pragma once
 
@@ -38,17 +40,35 @@ public:
     void SetPresentSize(int width, int height);
     // There is no window (an off-screen context): finished frames stay in the off-screen target.
     void SetNoWindow();
-    // Copies the last finished frame to the window again (after an expose while frames are paused).
+    // Keeps every finished frame in the off-screen target as well, so that Present can show it again: to be on
+    // while the window pauses its frames (a frame that went straight to the window is gone after its swap).
+    void SetKeepFrames(bool keep);
+    // Copies the last finished frame to the window again (after an expose while frames are paused), when it
+    // was kept off-screen.
     void Present();
-    // The sun's shadow map (on by default) and the samples per pixel (4 by default; the driver's most at most,
-    // 1 turns multisampling off): for slow machines and for measuring what they cost.
+    // The sun's shadow map (on by default), the samples per pixel (the driver's most at most, 1 turns
+    // multisampling off) and the edge smoothing of one-sample frames (1 on, 0 off): for slow machines and for
+    // measuring what they cost. By default (0 samples, -1 smoothing) a window on a software rasteriser draws
+    // one sample and smooths edges (there 4x multisampling costs as much as the rest of the frame); other
+    // contexts draw 4 samples.
     void SetShadows(bool on);
     void SetSamples(int samples);
+    void SetEdgeSmoothing(int on);
+    bool EdgeSmoothing() const;  // the last frame was smoothed
 
     // The context's version and renderer strings.
     std::string DescribeContext() const;
-    // Draw calls issued in the last finished frame, and the seconds from its BeginFrame to its EndFrame.
+    // Culls each camera's renderers to its view; those left out may still cast into the shadow map.
+    bool CullsToView() const override { return true; }
+    void SetOutOfView(const std::vector<Renderer*>& renderers) override;
+
+    // Draw calls issued in the last finished frame, the meshes drawn into its shadow map, whether it went
+    // straight into the window (drawn or resolved there), the samples per pixel, and the seconds from its
+    // BeginFrame to its EndFrame.
     int DrawCalls() const;
+    int ShadowCasters() const;
+    bool DrawsIntoWindow() const;
+    int Samples() const;
     double LastFrameSeconds() const;
 
 private:

@@ -98,5 +98,22 @@ TEST_F(DrawOnReadTest, WhatIsDestroyedBeforeTheReadIsLeftOut) {
     EXPECT_EQ(frame.cameras[0].renderers[0]->GetGameObject().Name(), "Kept");
 }
 
+TEST_F(DrawOnReadTest, WhatACameraLeftOutOfViewReachesTheWrappedBackendWithThatCamera) {
+    // The wrapped backend culls, and draws shadows of what is out of view: the deferred frame must hand that on.
+    null->SetCullsToView(true);
+    Camera* camera = MakeCamera("World", 0.0f, Color::Red);
+    camera->GetTransform().SetPosition({0, 0, -10});
+    MakeBox("InView");
+    MakeBox("Behind")->GetTransform().SetPosition({0, 0, -30});
+    Step();
+    backend->ReadPixels(0, 0, 1, 1);
+    const NullRenderBackend::Frame& frame = null->LastFrame();
+    ASSERT_EQ(frame.cameras.size(), 1u);
+    ASSERT_EQ(frame.cameras[0].renderers.size(), 1u);
+    EXPECT_EQ(frame.cameras[0].renderers[0]->GetGameObject().Name(), "InView");
+    ASSERT_EQ(frame.cameras[0].outOfView.size(), 1u);
+    EXPECT_EQ(frame.cameras[0].outOfView[0]->GetGameObject().Name(), "Behind");
+}
+
 }  // namespace
 }  // namespace quill

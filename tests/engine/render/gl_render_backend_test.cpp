@@ -211,7 +211,7 @@ TEST_F(GlRenderTest, TheSunsShadowMapDarkensTheGroundWhereABoxStandsBetweenTheSu
     EXPECT_NEAR(brightness(p, shadowSpot), brightness(p, litSpot), 0.05f);
 }
 
-TEST_F(GlRenderTest, EdgesAreSmoothedByMultisamplingAndHardWithOneSample) {
+TEST_F(GlRenderTest, EdgesAreSmoothedByMultisamplingOrEdgeSmoothingAndHardWithOneSampleAlone) {
     MakeCamera({0, 0, -5}, {0, 0, 0}, Color::Black);
     GameObject::Create("Sun")->AddComponent<Light>()->GetTransform().SetRotation(FromEuler({0, 0, 0}));
     MeshRenderer* box = MakeMesh("Box", PrimitiveType::Box, {0, 0, 0}, Color::White, Vec3(2, 2, 0.1f));
@@ -224,9 +224,15 @@ TEST_F(GlRenderTest, EdgesAreSmoothedByMultisamplingAndHardWithOneSample) {
             return c.r > 0.1f && c.r < face.r - 0.1f;
         });
     };
+    session->Renderer()->SetSamples(4);
     EXPECT_GT(partly(), 20);
     session->Renderer()->SetSamples(1);
     EXPECT_EQ(partly(), 0);
+    // Edge smoothing blends the steps of a one-sample edge too, and leaves the face and the background alone.
+    session->Renderer()->SetEdgeSmoothing(1);
+    EXPECT_GT(partly(), 20);
+    const PixelBuffer p = Frame();
+    EXPECT_TRUE(Near(p.GetPixel(1, 1), Color::Black));
 }
 
 TEST_F(GlRenderTest, CamerasDrawByDepthAndSkipCulledLayers) {
@@ -477,6 +483,65 @@ TEST(FontLibraryTest, FindsTheFontRendersLinesAndNamesWhatIsMissing) {
     for (size_t i = 3; i < one.rgba.size(); i += 4) covered += one.rgba[i] > 128;
     EXPECT_GT(covered, 40) << "the glyphs have ink";
     EXPECT_EQ(fonts.Render("", 20, 0).width, 0);
+}
+
+TEST_F(GlRenderTest, ACasterOutOfViewStillShadowsTheGroundAndCastersOutsideTheMapAreSkipped) {
+    Camera* camera = MakeCamera({0, 12, 0.5f}, {90, 0, 0}, Color::Black);
+    GameObject::Create("Sun")->AddComponent<Light>()->GetTransform().SetRotation(FromEuler({60, 0, 0}));
+    MakeMesh("Ground", PrimitiveType::Box, {0, -0.5f, 0}, Color{0.8f, 0.8f, 0.8f, 1}, Vec3(20, 1, 20));
+    // Above and behind the camera, so out of its view: its shadow falls 13 / tan(60) = 7.5 further on, at z 1.5.
+    MakeMesh("Overhead", PrimitiveType::Box, {0, 13, -6}, Color::Red, Vec3(1.2f));
+    // Far outside the shadow map's box.
+    MakeMesh("Far away", PrimitiveType::Box, {300, 0, 0}, Color::Red);
+    auto brightness = [&](const PixelBuffer& p, Vec3 world) {
+        const Vec3 at = camera->WorldToScreenPoint(world);
+        const Color c = p.GetPixel(static_cast<int>(at.x), static_cast<int>(at.y));
+        return c.r + c.g + c.b;
+    };
+    const PixelBuffer p = Frame();
+    EXPECT_LT(brightness(p, {0, 0, 1.5f}), 0.75f * brightness(p, {0, 0, -3}));
+    EXPECT_EQ(session->Renderer()->ShadowCasters(), 2) << "the ground and the overhead box";
+}
+
+TEST_F(GlRenderTest, TheSkyFillsWhatTheMeshesLeaveAndNeverCoversThem) {
+    Camera* camera = MakeCamera({0, 0, -5}, {0, 0, 0}, Color::Black);
+    camera->clearFlags = CameraClearFlags::Skybox;
+    GameObject::Create("Sun")->AddComponent<Light>()->GetTransform().SetRotation(FromEuler({0, 0, 0}));
+    MakeMesh("Box", PrimitiveType::Box, {0, 0, 0}, Color::Red);
+    const PixelBuffer p = Frame();
+    const Color centre = p.GetPixel(kWidth / 2, kHeight / 2), corner = p.GetPixel(2, kHeight - 3);
+    EXPECT_GT(centre.r, centre.b + 0.3f) << "the box";
+    EXPECT_GT(corner.b, corner.r + 0.05f) << "the sky's blue";
+    EXPECT_GT(corner.b, 0.5f);
+}
+
+TEST_F(GlRenderTest, AFrameShownAsItIsReadsBackAlikeWhetherItWentToTheWindowOrWasKept) {
+    MakeCamera({0, 0, -5}, {0, 0, 0}, Color{0.1f, 0.2f, 0.3f, 1});
+    GameObject::Create("Sun")->AddComponent<Light>()->GetTransform().SetRotation(FromEuler({30, 20, 0}));
+    MakeMesh("Box", PrimitiveType::Box, {0, 0, 0}, Color::Yellow)->GetTransform().SetRotation(FromEuler({10, 30, 5}));
+    GlRenderBackend& gl = *session->Renderer();
+    struct Look {
+        int samples;
+        int smoothing;
+    };
+    for (Look look : {Look{1, 0}, Look{4, 0}, Look{1, 1}}) {
+        gl.SetSamples(look.samples);
+        gl.SetEdgeSmoothing(look.smoothing);
+        gl.SetKeepFrames(false);
+        const PixelBuffer straight = Frame();
+        gl.SetKeepFrames(true);
+        const PixelBuffer kept = Frame();
+        ASSERT_FALSE(straight.Empty());
+        EXPECT_EQ(straight.Rgba(), kept.Rgba()) << look.samples << " samples, smoothing " << look.smoothing;
+        EXPECT_EQ(gl.EdgeSmoothing(), look.smoothing == 1);
+    }
+    // A window of another size gets the frame scaled; the frame itself is read at its own size.
+    gl.SetKeepFrames(false);
+    gl.SetPresentSize(kWidth * 2, kHeight * 2);
+    const PixelBuffer scaled = Frame();
+    EXPECT_EQ(scaled.Width(), kWidth);
+    EXPECT_GT(scaled.GetPixel(kWidth / 2, kHeight / 2).r, 0.3f);
+    EXPECT_TRUE(Near(scaled.GetPixel(1, 1), Color{0.1f, 0.2f, 0.3f, 1}));
 }
 
 }  // namespace

@@ -352,5 +352,36 @@ TEST_F(RenderTest, NullBackendReadsBackTheClearColour) {
     EXPECT_TRUE(Null().ReadPixels(0, 0, 0, 5).rgba.empty());
 }
 
+TEST_F(RenderTest, ABackendThatCullsGetsWhatTheViewSeesAndHearsOfTheRest) {
+    Null().SetCullsToView(true);
+    Camera* camera = MakeCamera("Camera", 0.0f, -1);
+    camera->GetTransform().SetPosition({0, 0, -10});  // looking along +z
+    MakeBox("Ahead", 0)->GetTransform().SetPosition({0, 0, 5});
+    MakeBox("Behind", 0)->GetTransform().SetPosition({0, 0, -20});
+    MakeBox("Beyond the far plane", 0)->GetTransform().SetPosition({0, 0, 2000});
+    MeshRenderer* edge = MakeBox("Reaching in", 0);
+    edge->GetTransform().SetPosition({-8, 0, 0});  // from x -14 to -2: its centre is out of view, its end in it
+    edge->GetTransform().SetLocalScale({12, 1, 1});
+    MakeBox("Other layer", 3)->GetTransform().SetPosition({0, 0, -20});
+    auto* line = GameObject::Create("Rope")->AddComponent<LineRenderer>();  // no box: never culled
+    line->SetPositionCount(2);
+    line->SetPosition(0, {0, 0, -30});
+    line->SetPosition(1, {1, 0, -30});
+    camera->cullingMask = ~(1 << 3);
+
+    Step();
+    const auto& pass = Null().LastFrame().cameras.at(0);
+    EXPECT_EQ(Names(pass), (std::vector<std::string>{"Ahead", "Reaching in", "Rope"}));
+    std::vector<std::string> out;
+    for (const auto& r : pass.outOfView) out.push_back(r->GetGameObject().Name());
+    std::sort(out.begin(), out.end());
+    EXPECT_EQ(out, (std::vector<std::string>{"Behind", "Beyond the far plane"})) << "off its layers is not even that";
+
+    // Turning the camera round brings the one behind into view.
+    camera->GetTransform().SetRotation(FromEuler({0, 180, 0}));
+    Step();
+    EXPECT_EQ(Names(Null().LastFrame().cameras.at(0)), (std::vector<std::string>{"Behind", "Rope"}));
+}
+
 }  // namespace
 }  // namespace quill
