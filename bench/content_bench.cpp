@@ -1,5 +1,6 @@
 // Loading a generated 2,000-object scene through the content library (read, parse, check, build into a runtime)
-// against a plain JSON parse of the same text; and the same for the largest boss level of the shipped content.
+// against a plain JSON parse of the same text; the same for the largest boss level of the shipped content, and
+// the first level's cold load against a read and parse of its files.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -20,6 +21,8 @@
 #include "engine/core/RuntimeSetup.h"
 #include "game/core/GameManager.h"
 #include "game/progress/LevelDefinitions.h"
+
+#include "BenchRatio.h"
 
 namespace {
 
@@ -153,13 +156,30 @@ void CollectTemplates(const nlohmann::json& value, std::map<std::string, std::st
     }
 }
 
-// The largest Boss*.json of the shipped scenes by file size, found when the benchmark runs, its text, and the
-// text of every template file its load expands.
-struct BossScene {
+// A shipped scene's text and the text of every template file its load expands.
+struct SceneFiles {
     std::string name;
     std::string text;
+    std::vector<std::string> templateNames;
     std::vector<std::string> templateTexts;
     size_t templateBytes = 0;
+    void Read(const std::filesystem::path& path) {
+        name = path.stem().string();
+        std::ifstream in(path, std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        std::map<std::string, std::string> templates;
+        if (nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false); !parsed.is_discarded())
+            CollectTemplates(parsed, templates);
+        for (auto& [templateName, templateText] : templates) {
+            templateBytes += templateText.size();
+            templateNames.push_back(templateName);
+            templateTexts.push_back(std::move(templateText));
+        }
+    }
+};
+
+// The largest Boss*.json of the shipped scenes by file size, found when the benchmark runs.
+struct BossScene : SceneFiles {
     BossScene() {
         quill::Log::SetEcho(false);
         std::error_code ec;
@@ -174,17 +194,7 @@ struct BossScene {
                 path = entry.path();
             }
         }
-        if (path.empty()) return;
-        name = path.stem().string();
-        std::ifstream in(path, std::ios::binary);
-        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        std::map<std::string, std::string> templates;
-        if (nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false); !parsed.is_discarded())
-            CollectTemplates(parsed, templates);
-        for (auto& [templateName, templateText] : templates) {
-            templateBytes += templateText.size();
-            templateTexts.push_back(std::move(templateText));
-        }
+        if (!path.empty()) Read(path);
     }
 };
 
@@ -229,34 +239,44 @@ void BM_BossSceneJsonParseWithTemplates(benchmark::State& state) {
 }
 BENCHMARK(BM_BossSceneJsonParseWithTemplates)->Unit(benchmark::kMillisecond);
 
-// The boss level's load as the game does it (its templates applied, checked, built, creation callbacks run) into
-// a fresh headless runtime; `cold` forgets the parsed scene and template files before each load.
+quill::RuntimeSetup HeadlessSetup() {
+    quill::RuntimeSetup setup;
+    setup.headless = true;
+    setup.prefsInMemory = true;
+    setup.dpi = 96.0f;
+    setup.contentFolder = QUILL_SOURCE_CONTENT_DIR;
+    return setup;
+}
+
+// One load of `name` as the game does it (its templates applied, checked, built, creation callbacks run) into a
+// fresh headless runtime, timed without the runtime's making and tear-down; `cold` forgets the parsed scene and
+// template files and the compiled plans first. Negative when the scene didn't load.
+double TimedLoad(quill::ContentLibrary& library, const std::string& name, bool cold) {
+    if (cold) library.ClearCache();
+    auto runtime = std::make_unique<quill::Runtime>(HeadlessSetup());
+    runtime->SetSceneSource(&library);
+    bool loaded = false;
+    const double seconds = quill::bench::Seconds([&] { loaded = runtime->LoadSceneNow(name); });
+    runtime.reset();
+    return loaded ? seconds : -1.0;
+}
+
+// The boss level's load into a fresh headless runtime; `cold` forgets the parsed files before each load.
 void LoadBossScene(benchmark::State& state, bool cold) {
     const BossScene& boss = Boss();
     if (boss.name.empty()) {
         state.SkipWithError("no Boss*.json scene in the content");
         return;
     }
-    quill::RuntimeSetup setup;
-    setup.headless = true;
-    setup.prefsInMemory = true;
-    setup.dpi = 96.0f;
-    setup.contentFolder = QUILL_SOURCE_CONTENT_DIR;
     quill::ContentLibrary library(QUILL_SOURCE_CONTENT_DIR);
     game::GameManager::CurrentLevel = game::LevelDefinitions::LevelDefinitionsDict().Find(boss.name);
     for (auto _ : state) {
-        state.PauseTiming();
-        if (cold) library.ClearCache();
-        auto runtime = std::make_unique<quill::Runtime>(setup);
-        runtime->SetSceneSource(&library);
-        state.ResumeTiming();
-        if (!runtime->LoadSceneNow(boss.name)) {
+        const double seconds = TimedLoad(library, boss.name, cold);
+        if (seconds < 0.0) {
             state.SkipWithError("the boss scene didn't load");
             break;
         }
-        state.PauseTiming();
-        runtime.reset();
-        state.ResumeTiming();
+        state.SetIterationTime(seconds);
     }
     game::GameManager::CurrentLevel = nullptr;
     state.SetLabel(boss.name);
@@ -264,7 +284,46 @@ void LoadBossScene(benchmark::State& state, bool cold) {
 }
 void BM_BossSceneLoadCold(benchmark::State& state) { LoadBossScene(state, true); }
 void BM_BossSceneLoadCachedFiles(benchmark::State& state) { LoadBossScene(state, false); }
-BENCHMARK(BM_BossSceneLoadCold)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BossSceneLoadCachedFiles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BossSceneLoadCold)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BossSceneLoadCachedFiles)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The first level's cold load against reading and parsing the files it reads (the scene and every template it
+// expands), alternating in one run.
+void BM_Ep001Level001ColdLoadOverParse(benchmark::State& state) {
+    quill::Log::SetEcho(false);
+    const std::filesystem::path scenes = std::filesystem::path(QUILL_SOURCE_CONTENT_DIR) / "scenes";
+    SceneFiles level;
+    level.Read(scenes / "Ep001Level001.json");
+    if (level.text.empty()) {
+        state.SkipWithError("no Ep001Level001.json in the content");
+        return;
+    }
+    const std::filesystem::path templates = std::filesystem::path(QUILL_SOURCE_CONTENT_DIR) / "templates";
+    auto readAndParse = [&](const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        nlohmann::json j = nlohmann::json::parse(text);
+        benchmark::DoNotOptimize(j);
+    };
+    quill::ContentLibrary library(QUILL_SOURCE_CONTENT_DIR);
+    game::GameManager::CurrentLevel = game::LevelDefinitions::LevelDefinitionsDict().Find(level.name);
+    quill::bench::Ratio ratio;
+    for (auto _ : state) {
+        const double load = TimedLoad(library, level.name, true);
+        if (load < 0.0) {
+            state.SkipWithError("Ep001Level001 didn't load");
+            break;
+        }
+        ratio.Add(load, quill::bench::Seconds([&] {
+            readAndParse(scenes / "Ep001Level001.json");
+            for (const std::string& name : level.templateNames) readAndParse(templates / (name + ".json"));
+        }));
+        state.SetIterationTime(load);
+    }
+    game::GameManager::CurrentLevel = nullptr;
+    ratio.Report(state, "load_over_parse");
+    state.counters["templates"] = static_cast<double>(level.templateNames.size());
+}
+BENCHMARK(BM_Ep001Level001ColdLoadOverParse)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -167,13 +167,23 @@ bool ContentLibrary::HasTemplate(std::string_view name) const {
 
 // --- scenes ----------------------------------------------------------------------
 
-std::function<void()> ContentLibrary::Prepare(const std::string& name) {
+std::shared_ptr<const detail::Plan> ContentLibrary::CompiledPlan(bool scene, std::string_view name,
+                                                                std::vector<ContentError>& errors) {
+    PlanCache& cache = scene ? m_scenePlans : m_templatePlans;
+    if (auto it = cache.find(name); it != cache.end()) return it->second;
     std::vector<ContentError> found;
     detail::PlanCompiler compiler(*m_source, found);
-    std::shared_ptr<const detail::Plan> plan = compiler.CompileScene(name);
-    std::vector<ContentError> errors;
+    std::shared_ptr<const detail::Plan> plan = scene ? compiler.CompileScene(name) : compiler.CompileTemplate(name);
     detail::AppendUnique(errors, found);
-    if (!plan || !errors.empty()) {
+    if (!plan || !errors.empty()) return nullptr;
+    cache.emplace(std::string(name), plan);
+    return plan;
+}
+
+std::function<void()> ContentLibrary::Prepare(const std::string& name) {
+    std::vector<ContentError> errors;
+    std::shared_ptr<const detail::Plan> plan = CompiledPlan(true, name, errors);
+    if (!plan) {
         LogAll(errors);
         Log::Error("Couldn't load scene \"" + name + "\": " + std::to_string(errors.size()) + " content error" +
                    (errors.size() == 1 ? "" : "s"));
@@ -197,17 +207,9 @@ std::function<void()> ContentLibrary::Prepare(const std::string& name) {
 // --- templates -----------------------------------------------------------------------
 
 std::shared_ptr<const detail::Plan> ContentLibrary::TemplatePlan(std::string_view name) {
-    if (auto it = m_templatePlans.find(name); it != m_templatePlans.end()) return it->second;
-    std::vector<ContentError> found;
-    detail::PlanCompiler compiler(*m_source, found);
-    std::shared_ptr<const detail::Plan> plan = compiler.CompileTemplate(name);
     std::vector<ContentError> errors;
-    detail::AppendUnique(errors, found);
-    if (!plan || !errors.empty()) {
-        LogAll(errors);
-        return nullptr;
-    }
-    m_templatePlans.emplace(std::string(name), plan);
+    std::shared_ptr<const detail::Plan> plan = CompiledPlan(false, name, errors);
+    if (!plan) LogAll(errors);
     return plan;
 }
 
@@ -453,6 +455,7 @@ std::vector<std::string> ContentLibrary::AssetNames(AssetKind kind) const {
 void ContentLibrary::ClearCache() {
     m_source->Clear();
     m_templatePlans.clear();
+    m_scenePlans.clear();
     m_indexed = false;
 }
 

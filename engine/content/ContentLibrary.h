@@ -113,7 +113,8 @@ public:
     // The names of every file of that kind (relative path without extension), sorted.
     std::vector<std::string> AssetNames(AssetKind kind) const;
 
-    // Forgets parsed files and checked templates (tools, benchmarks; content doesn't change while a game runs).
+    // Forgets parsed files and compiled scenes and templates (tools, benchmarks; content doesn't change while a
+    // game runs).
     void ClearCache();
 
 private:
@@ -121,13 +122,18 @@ private:
     static std::vector<ObjectCheck>& ObjectChecks();
     void CheckBuiltObjects(const detail::Plan& plan, std::vector<ContentError>& errors);
     class Source;
+    using PlanCache = std::map<std::string, std::shared_ptr<const detail::Plan>, std::less<>>;
+    // The compiled plan of a scene or a template, kept once it compiles without errors (else `errors` says why
+    // and null comes back), so a repeat load reads and checks nothing again.
+    std::shared_ptr<const detail::Plan> CompiledPlan(bool scene, std::string_view name, std::vector<ContentError>& errors);
     std::shared_ptr<const detail::Plan> TemplatePlan(std::string_view name);
     void LoadLayers();
     void IndexAssets() const;
 
     std::filesystem::path m_folder;
     std::unique_ptr<Source> m_source;
-    std::map<std::string, std::shared_ptr<const detail::Plan>, std::less<>> m_templatePlans;
+    PlanCache m_templatePlans;
+    PlanCache m_scenePlans;
     std::vector<ContentError> m_layerErrors;
     mutable bool m_indexed = false;
     mutable std::map<AssetKind, std::set<std::string, std::less<>>> m_assets;

@@ -51,11 +51,10 @@ protected:
     virtual void OnCreate() {}      // once, when the object first exists active
     virtual void OnEnable() {}      // each time it becomes enabled on an active object
     virtual void OnFirstFrame() {}  // once, before its first physics-step or per-frame callback
-    // The three frame callbacks' base versions note that the type has none of its own, so that the runtime
-    // stops calling them for every component of that type.
-    virtual void OnFixedStep() { m_lacks |= kLacksFixedStep; }    // once per fixed physics step
-    virtual void OnUpdate() { m_lacks |= kLacksUpdate; }          // once per frame
-    virtual void OnAfterFrame() { m_lacks |= kLacksAfterFrame; }  // after per-frame callbacks, routines and animation
+    // The runtime calls a frame callback only for the components whose type has one of its own.
+    virtual void OnFixedStep() {}   // once per fixed physics step
+    virtual void OnUpdate() {}      // once per frame
+    virtual void OnAfterFrame() {}  // after per-frame callbacks, routines and animation
     virtual void OnDisable() {}     // when it becomes disabled or inactive, and before destruction
     virtual void OnDestroyed() {}   // after the last disable callback, when it is freed
     virtual void OnAppSuspend() {}  // the app goes to the background
@@ -65,6 +64,7 @@ private:
     friend class GameObject;
     friend class Runtime;
     friend class RoutineScheduler;
+    friend class ComponentRegistry;
 
     GameObject* m_owner = nullptr;
     std::string m_typeName;
@@ -76,14 +76,15 @@ private:
     bool m_destroyedCalled = false;
     bool m_startQueued = false;
     size_t m_index = 0;  // position in the runtime's creation-order list
-    size_t m_listedRoutines = 0;  // routines of this component the scheduler still lists (stopping none is free)
-    // The frame callbacks (one bit each, in frame order) found to be the base's, and the position in the
-    // runtime's list of the components that have each of them (kNoSlot when not in it).
-    enum : std::uint8_t { kLacksFixedStep = 1, kLacksUpdate = 2, kLacksAfterFrame = 4 };
+    // The routines of this component the scheduler still lists, in the order started (stopping them all walks
+    // only these).
+    std::vector<detail::RoutineState*> m_listedRoutines;
+    // The position in the runtime's list of the components that have each frame callback (kNoSlot when not in
+    // it), and the lists of searched types this component is in (one bit per type's slot).
     static constexpr std::uint32_t kNoSlot = ~std::uint32_t{0};
-    std::uint8_t m_lacks = 0;
-    bool m_ownerDestroyPending = false;  // mirrors the owner's flag, so a frame callback's skip test stays here
+    bool m_ownerDestroyPending = false;  // mirrors the owner's flag, so the skip state needs no look at the owner
     std::uint32_t m_callSlot[3] = {kNoSlot, kNoSlot, kNoSlot};
+    std::uint64_t m_searchLists = 0;
 };
 
 }  // namespace quill

@@ -121,7 +121,7 @@ RoutineHandle RoutineScheduler::Start(Component& owner, Routine routine) {
     state->leaf = handle;
     handle.promise().state = state.get();
     m_routines.push_back(state);
-    ++owner.m_listedRoutines;
+    owner.m_listedRoutines.push_back(state.get());
     Resume(*state);
     return RoutineHandle(state);
 }
@@ -189,9 +189,10 @@ void RoutineScheduler::ResumeEndOfFrame() {
 }
 
 void RoutineScheduler::StopAllOf(const Component& owner) {
-    if (owner.m_listedRoutines == 0) return;
-    for (auto& s : m_routines)
-        if (s->owner == &owner) RequestStop(*s);
+    // The owner's own list, in the order started; it changes only when the scheduler compacts, which a stop
+    // never does.
+    const std::vector<detail::RoutineState*>& listed = owner.m_listedRoutines;
+    for (size_t i = 0, n = listed.size(); i < n && i < listed.size(); ++i) RequestStop(*listed[i]);
 }
 
 void RoutineScheduler::StopAll() {
@@ -208,7 +209,7 @@ void RoutineScheduler::Compact() {
     if (m_passDepth > 0) return;  // never while a pass walks the list
     std::erase_if(m_routines, [](const auto& s) {
         if (!s->finished || s->running) return false;
-        if (s->ownerLife->alive) --s->owner->m_listedRoutines;
+        if (s->ownerLife->alive) std::erase(s->owner->m_listedRoutines, s.get());
         return true;
     });
 }

@@ -18,8 +18,6 @@ std::vector<Runtime*>& LiveRuntimes() {
     return live;
 }
 
-constexpr std::uint8_t ListBit(int list) { return static_cast<std::uint8_t>(1u << list); }
-
 void CollectSubtree(GameObject& o, std::vector<GameObject*>& out) {
     out.push_back(&o);
     for (Transform* c : o.GetTransform().Children()) CollectSubtree(c->GetGameObject(), out);
@@ -122,29 +120,53 @@ void Runtime::MarkDestroyPending(GameObject& object) {
     CollectSubtree(object, all);
     for (GameObject* g : all) {
         g->m_destroyPending = true;
-        for (auto& c : g->m_components) c->m_ownerDestroyPending = true;
+        for (auto& c : g->m_components) {
+            c->m_ownerDestroyPending = true;
+            RefreshSkip(*c);
+        }
     }
 }
 
 void Runtime::Destroy(Component& component) {
     if (component.m_destroyPending) return;
     component.m_destroyPending = true;
+    RefreshSkip(component);
     m_componentDestroyQueue.emplace_back(&component);
 }
 
 // --- components and activation ------------------------------------------
 
+// The function that runs `Callback` for the component's type. With GCC it is read from the component's virtual
+// table once, here, so the frame loop calls it directly, and a type that keeps the base's (which does nothing)
+// gets none and stays out of that callback's list. Elsewhere it is a call through the virtual table.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+template <void (Component::*Callback)()>
+Runtime::CallTarget Runtime::TargetOf(Component& c) {
+    const CallTarget own = (CallTarget)(c.*Callback);
+    const CallTarget base = (CallTarget)(Callback);
+    return own == base ? nullptr : own;
+}
+#else
+template <void (Component::*Callback)()>
+Runtime::CallTarget Runtime::TargetOf(Component&) {
+    return [](Component* c) { (c->*Callback)(); };
+}
+#endif
+
 void Runtime::RegisterComponent(Component& c) {
     c.m_index = m_components.size();
     m_components.push_back(&c);
     c.m_ownerDestroyPending = c.m_owner->m_destroyPending;
-    const auto known = m_typeLacks.find(std::type_index(typeid(c)));
-    const std::uint8_t lacks = known != m_typeLacks.end() ? known->second : 0;
-    for (int list = 0; list < static_cast<int>(m_callLists.size()); ++list) {
-        if (lacks & ListBit(list)) continue;
+    const CallTarget targets[] = {TargetOf<&Component::OnFixedStep>(c), TargetOf<&Component::OnUpdate>(c),
+                                  TargetOf<&Component::OnAfterFrame>(c)};
+    for (size_t list = 0; list < m_callLists.size(); ++list) {
+        if (!targets[list]) continue;
         c.m_callSlot[list] = static_cast<std::uint32_t>(m_callLists[list].entries.size());
-        m_callLists[list].entries.push_back(&c);
+        m_callLists[list].entries.push_back({&c, targets[list], true});
     }
+    m_searchLists.Add(c);
     if (Building()) {
         m_buildPending.push_back(&c);
         return;
@@ -154,6 +176,9 @@ void Runtime::RegisterComponent(Component& c) {
         RefreshEnabled(c);
     }
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 void Runtime::UnregisterComponent(Component& c) {
     if (c.m_index < m_components.size() && m_components[c.m_index] == &c) {
@@ -163,18 +188,28 @@ void Runtime::UnregisterComponent(Component& c) {
     for (size_t list = 0; list < m_callLists.size(); ++list) {
         CallList& calls = m_callLists[list];
         const std::uint32_t slot = c.m_callSlot[list];
-        if (slot < calls.entries.size() && calls.entries[slot] == &c) {
-            calls.entries[slot] = nullptr;
+        if (slot < calls.entries.size() && calls.entries[slot].component == &c) {
+            calls.entries[slot] = {};
             ++calls.freed;
         }
         c.m_callSlot[list] = Component::kNoSlot;
     }
+    m_searchLists.Remove(c);
+}
+
+// Called whenever one of the flags it reads changes, before any callback that change brings.
+void Runtime::RefreshSkip(Component& c) {
+    const bool skip = !c.m_enableNotified || !c.m_started || c.m_destroyPending || c.m_ownerDestroyPending;
+    for (size_t list = 0; list < m_callLists.size(); ++list)
+        if (const std::uint32_t slot = c.m_callSlot[list]; slot != Component::kNoSlot)
+            m_callLists[list].entries[slot].skip = skip;
 }
 
 void Runtime::RefreshEnabled(Component& c) {
     bool should = c.m_created && c.m_enabled && !c.m_destroyedCalled && c.m_owner->ActiveInHierarchy();
     if (should == c.m_enableNotified) return;
     c.m_enableNotified = should;
+    RefreshSkip(c);
     if (should) {
         if (!c.m_started && !c.m_startQueued) {
             c.m_startQueued = true;
@@ -218,6 +253,7 @@ void Runtime::RunCreation(Component& c) {
 void Runtime::DisableNow(Component& c) {
     if (!c.m_enableNotified) return;
     c.m_enableNotified = false;
+    RefreshSkip(c);
     c.OnDisable();
 }
 
@@ -324,8 +360,9 @@ void Runtime::CompactComponents() {
     for (size_t list = 0; list < m_callLists.size(); ++list) {
         CallList& calls = m_callLists[list];
         if (calls.freed < 64 || calls.freed * 2 < calls.entries.size()) continue;
-        std::erase(calls.entries, nullptr);
-        for (size_t i = 0; i < calls.entries.size(); ++i) calls.entries[i]->m_callSlot[list] = static_cast<std::uint32_t>(i);
+        std::erase_if(calls.entries, [](const CallEntry& e) { return !e.component; });
+        for (size_t i = 0; i < calls.entries.size(); ++i)
+            calls.entries[i].component->m_callSlot[list] = static_cast<std::uint32_t>(i);
         calls.freed = 0;
     }
     if (m_freedComponents < 64 || m_freedComponents * 2 < m_components.size()) return;
@@ -334,21 +371,15 @@ void Runtime::CompactComponents() {
     m_freedComponents = 0;
 }
 
-// One frame callback over the components that have it, in creation order. Components added meanwhile wait for
-// the next pass; one whose call turned out to be the base's leaves the list, and so do later ones of its type.
-template <void (Component::*Callback)(), int List>
+// One frame callback over the components that have it, in creation order; components added meanwhile wait for
+// the next pass. The entries may move while a callback adds components, so each is read before its call.
+template <int List>
 void Runtime::Dispatch() {
     CallList& calls = m_callLists[List];
     const size_t n = calls.entries.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = calls.entries[i];
-        if (!c || Skip(*c)) continue;
-        (c->*Callback)();
-        if (calls.entries[i] != c || !(c->m_lacks & ListBit(List))) continue;
-        m_typeLacks[std::type_index(typeid(*c))] |= ListBit(List);
-        calls.entries[i] = nullptr;
-        c->m_callSlot[List] = Component::kNoSlot;
-        ++calls.freed;
+        const CallEntry e = calls.entries[i];
+        if (!e.skip) e.target(e.component);
     }
 }
 
@@ -425,6 +456,7 @@ void Runtime::RunFirstFrames() {
         c->m_startQueued = false;
         if (c->m_started || !c->m_enableNotified || c->IsDestroyPending()) continue;
         c->m_started = true;
+        RefreshSkip(*c);
         c->OnFirstFrame();
     }
     m_startQueue.clear();
@@ -473,14 +505,14 @@ void Runtime::Step(double unscaledDt) {
         m_time.fixedAccumulator -= m_time.fixedDeltaTime;
         ++steps;
         m_time.inFixedStep = true;
-        Dispatch<&Component::OnFixedStep, 0>();
+        Dispatch<0>();
         RunStage(FrameStage::PhysicsStep);
         m_time.inFixedStep = false;
     }
     if (steps == kMaxFixedStepsPerFrame) m_time.fixedAccumulator = 0.0;
 
     // 6. Per-frame callbacks.
-    Dispatch<&Component::OnUpdate, 1>();
+    Dispatch<1>();
 
     // 7. Routines.
     m_routines.ResumeDue();
@@ -489,7 +521,7 @@ void Runtime::Step(double unscaledDt) {
     RunStage(FrameStage::Animation);
 
     // 9. After-frame callbacks.
-    Dispatch<&Component::OnAfterFrame, 2>();
+    Dispatch<2>();
 
     // 10. Deferred destruction.
     RunDestructions();

@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Routine.h"
 #include "engine/core/RuntimeSetup.h"
@@ -90,7 +91,7 @@ public:
     template <class T>
     T* FindFirst(bool includeInactive = false) const {
         for (Component* c : m_components)
-            if (c && !c->m_destroyedCalled && (includeInactive || c->GetGameObject().ActiveInHierarchy()))
+            if (c && Findable(*c, includeInactive))
                 if (auto* t = dynamic_cast<T*>(c)) return t;
         return nullptr;
     }
@@ -98,8 +99,27 @@ public:
     std::vector<T*> FindAll(bool includeInactive = false) const {
         std::vector<T*> out;
         for (Component* c : m_components)
-            if (c && !c->m_destroyedCalled && (includeInactive || c->GetGameObject().ActiveInHierarchy()))
+            if (c && Findable(*c, includeInactive))
                 if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        return out;
+    }
+    // The same results for a type searched every frame: the runtime keeps a list of that type's components
+    // from the first search on, so a search walks only them. Meant for types with few components each.
+    template <class T>
+    T* FindFirstListed(bool includeInactive = false) const {
+        const std::vector<Component*>* listed = m_searchLists.Of<T>(m_components);
+        if (!listed) return FindFirst<T>(includeInactive);
+        for (Component* c : *listed)
+            if (Findable(*c, includeInactive)) return static_cast<T*>(c);
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> FindAllListed(bool includeInactive = false) const {
+        const std::vector<Component*>* listed = m_searchLists.Of<T>(m_components);
+        if (!listed) return FindAll<T>(includeInactive);
+        std::vector<T*> out;
+        for (Component* c : *listed)
+            if (Findable(*c, includeInactive)) out.push_back(static_cast<T*>(c));
         return out;
     }
     // The first object with that name among all loaded scenes' active objects.
@@ -180,16 +200,26 @@ private:
     void DestroyComponentNow(Component& c);
     void UnloadNonPersistent();
     void CompactComponents();
-    bool Skip(const Component& c) const {
-        return !c.m_enableNotified || !c.m_started || c.m_destroyPending || c.m_ownerDestroyPending;
+    static bool Findable(const Component& c, bool includeInactive) {
+        return !c.m_destroyedCalled && (includeInactive || c.GetGameObject().ActiveInHierarchy());
     }
-    // The components that have one frame callback of their own, in creation order; freed or dropped entries
-    // are null until compaction.
+    // What a frame callback's loop reads, one entry per component whose type has that callback of its own, in
+    // creation order: the component, the function its type runs for it, and whether it is skipped now (not
+    // enabled, no first-frame callback yet, or being destroyed). A freed entry is skipped until compaction.
+    using CallTarget = void (*)(Component*);
+    struct CallEntry {
+        Component* component = nullptr;
+        CallTarget target = nullptr;
+        bool skip = true;
+    };
     struct CallList {
-        std::vector<Component*> entries;
+        std::vector<CallEntry> entries;
         size_t freed = 0;
     };
-    template <void (Component::*Callback)(), int List>
+    template <void (Component::*Callback)()>
+    static CallTarget TargetOf(Component& c);
+    void RefreshSkip(Component& c);
+    template <int List>
     void Dispatch();
 
     RuntimeSetup m_setup;
@@ -200,8 +230,8 @@ private:
     std::unordered_map<GameObject*, std::unique_ptr<GameObject>> m_objects;
     std::vector<Component*> m_components;  // creation order; freed entries are null until compaction
     size_t m_freedComponents = 0;
-    std::array<CallList, 3> m_callLists;                     // fixed step, per frame, after frame
-    std::unordered_map<std::type_index, std::uint8_t> m_typeLacks;  // frame callbacks each type leaves to the base
+    std::array<CallList, 3> m_callLists;  // fixed step, per frame, after frame
+    mutable ComponentRegistry m_searchLists;
     std::vector<Ref<Component>> m_startQueue;
     std::vector<Component*> m_buildPending;
     int m_buildDepth = 0;

@@ -22,7 +22,7 @@ Light* RenderSettings::Sun() const {
     if (Light* l = sun.Get(); l && l->IsActiveAndEnabled()) return l;
     Runtime* r = Runtime::Current();
     if (!r) return nullptr;
-    for (Light* l : r->FindAll<Light>())
+    for (Light* l : r->FindAllListed<Light>())
         if (l->type == LightType::Directional && l->IsActiveAndEnabled()) return l;
     return nullptr;
 }

@@ -102,7 +102,7 @@ void RenderSystem::RenderFrame(Runtime& runtime) {
     // draw over everything, each group by sortOrder.
     std::vector<Canvas*> canvases;
     if (m_backend->DrawsUi()) {
-        for (Canvas* c : runtime.FindAll<Canvas>())
+        for (Canvas* c : runtime.FindAllListed<Canvas>())
             if (c->IsShown() && c->IsRootCanvas()) canvases.push_back(c);
         std::stable_sort(canvases.begin(), canvases.end(),
                          [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });

@@ -221,7 +221,7 @@ void BotPlayer::OnFrameStart() {
     const double now = quill::Time::FrameStartTime();
     GameManager* gm = GameManager::Instance.Get();
     PlayerCharacter* pc = PlayerCharacter::Instance.Get();
-    BotRoute* route = m_runtime.FindFirst<BotRoute>();
+    BotRoute* route = m_runtime.FindFirstListed<BotRoute>();
     if (PlayerCar* car = PlayerCar::Instance.Get(); car && gm && route) return Race(*gm, *car, *route, now);
     if (!gm || !pc || !route) {
         if (now > kSetupLimit)
@@ -556,7 +556,7 @@ bool BotPlayer::Dash(PlayerCharacter& pc, quill::Vec3 towards) {
             body + direction * pc.m_specialDistance + quill::FromEuler(quill::Vec3(0.0f, heading, 0.0f)) * local;
         const LegPivotPoint* other = leg == pc.LeftLeg() ? pc.RightLeg() : pc.LeftLeg();
         if (!Considered(landing, other ? Flat(leg->GetPivotPoint(), other->GetPivotPoint()) : 0.0f)) {
-            const BotRoute* route = m_runtime.FindFirst<BotRoute>();
+            const BotRoute* route = m_runtime.FindFirstListed<BotRoute>();
             Finish(false, "gave up " + (route ? Where(*route) : std::string()) + ": the dash towards " +
                               Point(towards) + " would end over nothing at " + Point(landing));
             return false;

@@ -1,6 +1,7 @@
 #include "game/services/CaptureScreenshot.h"
 
 #include <algorithm>
+#include <system_error>
 
 #include "engine/content/TypeRegistry.h"
 #include "engine/core/Log.h"
@@ -48,16 +49,50 @@ quill::Routine CaptureScreenshot::Capture() {
     Save();
 }
 
-void CaptureScreenshot::Save() const {
+// The encoding and writing of one picture; what went wrong lands in the job (empty when the file was written).
+struct CaptureScreenshot::SaveJob {
+    quill::PixelBuffer picture;
+    std::string path;
     std::string error;
-    std::vector<uint8_t> png = Screenshot->EncodePng(&error);
-    if (png.empty()) {
-        quill::Log::Error(std::string("Screenshot not saved: ") + error);
+
+    void Run() {
+        std::string why;
+        std::vector<uint8_t> png = picture.EncodePng(&why);
+        if (png.empty())
+            error = "Screenshot not saved: " + why;
+        else if (!quill::AtomicFile::Replace(path, png, why))
+            error = std::string("Screenshot not saved to ") + kFileName + ": " + why;
+    }
+};
+
+void CaptureScreenshot::Save() {
+    WaitForSave();
+    std::string error;
+    std::string path = quill::AtomicFile::DataFilePath(kFileName, error);
+    if (path.empty()) {
+        quill::Log::Error(std::string("Screenshot not saved to ") + kFileName + ": " + error);
         return;
     }
-    std::string path = quill::AtomicFile::DataFilePath(kFileName, error);
-    if (path.empty() || !quill::AtomicFile::Replace(path, png, error))
-        quill::Log::Error(std::string("Screenshot not saved to ") + kFileName + ": " + error);
+    // The job has its own copy of the pixels, so the page may go on using the picture meanwhile; only the
+    // join in WaitForSave reads what it found.
+    m_saveJob = std::make_unique<SaveJob>(SaveJob{*Screenshot, std::move(path), {}});
+    SaveJob* job = m_saveJob.get();
+    try {
+        m_saver = std::thread([job] { job->Run(); });
+    } catch (const std::system_error&) {
+        job->Run();  // no thread to be had: the frame pays for the encoding instead
+    }
 }
+
+void CaptureScreenshot::WaitForSave() {
+    if (m_saver.joinable()) m_saver.join();
+    if (!m_saveJob) return;
+    const std::string error = std::move(m_saveJob->error);
+    m_saveJob.reset();
+    if (!error.empty()) quill::Log::Error(error);
+}
+
+CaptureScreenshot::CaptureScreenshot() = default;
+CaptureScreenshot::~CaptureScreenshot() { WaitForSave(); }
 
 }  // namespace game

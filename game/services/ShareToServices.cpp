@@ -43,6 +43,7 @@ std::string ShareToServices::StoreUrlAndroid() const {
 void ShareToServices::Share() {
     std::string text = ShareText();
     if (quill::Application::Platform() == quill::PlatformKind::IPhone) return;
+    if (CaptureScreenshot* capture = m_screenshot.Get()) capture->WaitForSave();  // the file shared is the last picture
     std::string error;
     std::string file = quill::AtomicFile::DataFilePath(CaptureScreenshot::kFileName, error);
     quill::ShareRequest request;

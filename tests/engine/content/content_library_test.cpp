@@ -426,6 +426,33 @@ TEST_F(ContentLibraryTest, BadContentIsReportedWithFileObjectAndFieldAndNothingI
     EXPECT_TRUE(LoggedContaining("not a valid scene name"));
 }
 
+TEST_F(ContentLibraryTest, ARepeatLoadBuildsTheSceneAfreshAndAClearedCacheReadsTheFileAgain) {
+    Write("scenes/Again.json", R"({"objects": [{"name": "Box", "children": [{"template": "CtCube",
+      "overrides": {"name": "Cube", "components": {"Model:CtHolder": {"m_count": 5}}}}]}]})");
+    Library();
+    ASSERT_TRUE(runtime->LoadSceneNow("Again"));
+    CtHolder* before = Get("Box/Cube/Model");
+    ASSERT_NE(before, nullptr);
+    Write("scenes/Again.json", R"({"objects": [{"name": "Changed"}]})");  // unseen until the cache is cleared
+    CtHolder::journal.clear();
+    ASSERT_TRUE(runtime->LoadSceneNow("Again"));
+    EXPECT_EQ(CtHolder::journal, (std::vector<std::string>{"Box/Cube count=1", "Box/Cube/Model count=5",
+                                                           "Box/Cube enable", "Box/Cube/Model enable"}));
+    ASSERT_NE(Get("Box/Cube"), nullptr);
+    EXPECT_EQ(Get("Box/Cube")->m_target.Get(), runtime->FindByPath("Box/Cube/Model")) << "references resolved anew";
+
+    Library().ClearCache();
+    ASSERT_TRUE(runtime->LoadSceneNow("Again"));
+    EXPECT_NE(runtime->FindByPath("Changed"), nullptr);
+    EXPECT_EQ(runtime->FindByPath("Box"), nullptr);
+
+    Write("scenes/Again.json", R"({"objects": [{"name": "Bad", "components": [{"type": "Nope"}]}]})");
+    Library().ClearCache();
+    EXPECT_FALSE(runtime->LoadSceneNow("Again")) << "a cleared cache forgets the compiled scene too";
+    EXPECT_NE(runtime->FindByPath("Changed"), nullptr);
+    EXPECT_EQ(ErrorCount(), 2);  // the content error and the failed load
+}
+
 TEST_F(ContentLibraryTest, CheckAllReportsEveryFileOnceAndChecksAssets) {
     Write("templates/CtBadT.json", R"({"components": [{"type": "CtHolder", "m_count": true}]})");
     Write("scenes/Good.json", R"({"objects": [{"name": "Cube", "components": [{"type": "CtHolder",

@@ -247,6 +247,70 @@ TEST_F(LifecycleTest, FrameCallbacksKeepCreationOrderAmongTypesThatLackSomeOfThe
     EXPECT_EQ(quiet.back()->updates, 2);
 }
 
+// Runs `act` once, in its first per-frame callback after it is set.
+class Actor : public Recorder {
+public:
+    std::function<void()> act;
+
+protected:
+    void OnUpdate() override {
+        Recorder::OnUpdate();
+        if (act) std::exchange(act, nullptr)();
+    }
+};
+
+TEST_F(LifecycleTest, ChangesMadeInAFrameCallbackReachLaterComponentsInTheSamePass) {
+    struct Case {
+        const char* change;
+        std::function<void(Recorder& later)> apply;
+        int laterCalls;  // its per-frame and after-frame callbacks in that frame
+    };
+    const std::vector<Case> cases{
+        {"disabled", [](Recorder& r) { r.SetEnabled(false); }, 0},
+        {"disabled and enabled again", [](Recorder& r) {
+             r.SetEnabled(false);
+             r.SetEnabled(true);
+         }, 2},
+        {"destroyed", [](Recorder& r) { r.Destroy(); }, 0},
+        {"object deactivated", [](Recorder& r) { r.GetGameObject().SetActive(false); }, 0},
+        {"object destroyed", [this](Recorder& r) { runtime->Destroy(r.GetGameObject()); }, 0},
+        {"parent destroyed", [this](Recorder& r) { runtime->Destroy(r.GetTransform().Parent()->GetGameObject()); }, 0},
+    };
+    for (const Case& c : cases) {
+        GameObject* parent = GameObject::Create("parent");
+        Actor* first = GameObject::Create("first")->AddComponent<Actor>();
+        Recorder* later = runtime->CreateObject("later", &parent->GetTransform())->AddComponent<Recorder>();
+        Step();
+        g_journal.clear();
+        first->act = [&] { c.apply(*later); };
+        Step();
+        EXPECT_EQ(Count("first.update"), 1) << c.change;
+        EXPECT_EQ(Count("later.update") + Count("later.after"), c.laterCalls) << c.change;
+        for (GameObject* o : {parent, &first->GetGameObject()})
+            if (!o->IsDestroyPending()) runtime->Destroy(*o);
+        Step();
+    }
+}
+
+// Component is its second base, so the component's address is not the object's.
+struct Payload {
+    virtual ~Payload() = default;
+    int value = 7;
+};
+class BehindAnotherBase : public Payload, public Component {
+public:
+    int seen = 0;
+
+protected:
+    void OnUpdate() override { seen += value; }
+};
+
+TEST_F(LifecycleTest, AComponentBehindAnotherBaseGetsItsCallbacksOnItself) {
+    auto* c = GameObject::Create("m")->AddComponent<BehindAnotherBase>();
+    Step(3);
+    EXPECT_EQ(c->seen, 21);
+}
+
 TEST_F(LifecycleTest, RootListKeepsItsOrderThroughManyDetachesAndDestructions) {
     std::vector<GameObject*> roots;
     // Names appended to "r" (GCC 12 warns, -Wrestrict, on the inlined insert of "r" + to_string(i)).

@@ -237,5 +237,25 @@ TEST_F(RoutineTest, ASlotRestartStopsTheRoutineBeforeAndRunsTheNewOne) {
     EXPECT_TRUE(Logged("Couldn't start a routine: the object \"host\" is inactive"));
 }
 
+TEST_F(RoutineTest, StoppingAllOfOneOwnerStopsOnlyItsOwnAfterOthersHaveFinished) {
+    Host& h = MakeHost("h");
+    Host& other = MakeHost("other");
+    h.StartRoutine(Tagged(h, "short"));  // finishes and leaves the lists before the stop
+    h.StartRoutine(WaitFrames(h, 5));
+    other.StartRoutine(WaitFrames(other, 5));
+    h.StartRoutine(Tagged(h, "late"));
+    Step();
+    h.StartRoutine(Tagged(h, "next"));
+    h.StopAllRoutines();
+    Step(6);
+    EXPECT_EQ(h.marks, (std::vector<std::string>{"short start", "start", "late start", "short end", "frame1",
+                                                 "late end", "next start"}));
+    EXPECT_EQ(other.marks.size(), 6u) << "the other owner's routine ran to its end";
+
+    h.StartRoutine(Tagged(h, "after"));
+    Step();
+    EXPECT_EQ(h.marks.back(), "after end") << "the owner starts routines again";
+}
+
 }  // namespace
 }  // namespace quill

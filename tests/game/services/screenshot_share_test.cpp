@@ -101,7 +101,10 @@ protected:
     void UseRowColourScreen() {
         quill::RenderSystem::Of(*runtime)->SetBackend(std::make_unique<RowColourBackend>(&reads));
     }
+    // The file once the picture's encoding, which runs beside the frames, is done.
     std::optional<quill::PixelBuffer> SavedPicture() const {
+        if (runtime)
+            if (CaptureScreenshot* capture = runtime->FindFirst<CaptureScreenshot>()) capture->WaitForSave();
         std::ifstream in(folder / "Screenshot.png", std::ios::binary);
         std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
         return quill::PixelBuffer::DecodePng(bytes);
@@ -175,6 +178,24 @@ TEST_F(ScreenshotShareTest, HeadlessScreenshotHasTheSquareSizeAndACaptureRestart
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->Width(), 1080);
     EXPECT_EQ(saved->Height(), 1080);
+}
+
+TEST_F(ScreenshotShareTest, TheRunsEndWaitsForTheFileAndANewCaptureReplacesIt) {
+    UseRowColourScreen();
+    runtime->LoadSceneNow("Level");
+    Step();
+    share->TakeScreenshot();
+    Step(2);
+    ASSERT_EQ(shown.size(), 1u) << "the page has the picture at once";
+    share->TakeScreenshot();  // the first file may still be on its way
+    Step(2);
+    ASSERT_EQ(shown.size(), 2u);
+    runtime.reset();  // the level ends with the encoding still running, most likely
+    std::optional<quill::PixelBuffer> saved = SavedPicture();
+    ASSERT_TRUE(saved) << "the run ended before the file was written";
+    EXPECT_EQ(ScreenRowOf(saved->GetPixel(0, 0)), 480);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator{}), 1) << "a temporary file was left";
+    EXPECT_EQ(ErrorCount(), 0);
 }
 
 TEST_F(ScreenshotShareTest, ShareOffersTheSavedPictureWithTheGamesText) {
