@@ -308,7 +308,6 @@ def Ep007Level004():
         decor("Vice", (-2.45, 1.0, 8.2), (0.3, 0.2, 0.4), "#5D6D7E"),
         decor("GarageLeft", (-3.15, 1.5, 4.5), (0.3, 3, 15), "#D5CCBB"),
         decor("GarageRight", (3.15, 1.5, 4.5), (0.3, 3, 15), "#D5CCBB"),
-        decor("GarageRoof", (0, 3.1, 4.5), (6.6, 0.2, 15), "#7B7D7D"),
         zebra("Zebra", -1, 1, 15, 22, road_y),
         traffic_lane("LaneLeft", -5.5, road_y, 18.5, 9, 7, True, "Street_LaneCarToCrossing"),
         traffic_lane("LaneRight", 5.5, road_y, 18.5, 9, 7, False, "Street_LaneCarToCrossing"),

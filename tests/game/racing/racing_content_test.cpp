@@ -1,9 +1,10 @@
 // The three races as shipped (kitchen, yard, gym): each loads cleanly as a race of the player's car and two or
 // three computer cars, nothing of it outlives the scene, the introduction ends at the start prompt, after the tap
 // the computer cars drive their loop while the player's car passes the first checkpoint and crosses the start
-// line into its first lap, and the left pad turns it into the bend.
+// line into its first lap, the left pad turns it into the bend, and the race camera keeps it in view round the loop.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "engine/content/ContentLibrary.h"
@@ -12,6 +13,7 @@
 #include "engine/input/InputEvent.h"
 #include "engine/input/InputState.h"
 #include "engine/input/Screen.h"
+#include "engine/render/Camera.h"
 #include "game/audio/AudioManager.h"
 #include "game/camera/CameraEventSequence.h"
 #include "game/camera/CameraManager.h"
@@ -54,6 +56,17 @@ protected:
 
     GameManager* Manager() { return GameManager::Instance.Get(); }
     void Seconds(double s) { Step(static_cast<int>(s / kDt + 0.5), kDt); }
+    // Loads the race, plays its introduction to the start prompt, taps, and lets `seconds` pass after the tap.
+    void StartRace(double seconds) {
+        ASSERT_TRUE(runtime->LoadSceneNow(GetParam()));
+        Step(2, kDt);
+        int frames = 0;
+        while (Manager()->GameState == GameState::InCutscene && frames++ < 60 * 15) Step(1, kDt);
+        m_input.Queue(quill::InputEvent::PointerDown(540, 960, 1));
+        Step(1, kDt);
+        m_input.Queue(quill::InputEvent::PointerUp(540, 960, 1));
+        Seconds(seconds);
+    }
 
     std::unique_ptr<quill::ContentLibrary> m_content;
     quill::InputState m_input;
@@ -115,14 +128,7 @@ TEST_P(RacingContentTest, AfterTheTapTheComputerCarsDriveAndThePlayerStartsItsFi
 }
 
 TEST_P(RacingContentTest, TheLeftPadTurnsTheCarIntoTheTracksLeftBend) {
-    ASSERT_TRUE(runtime->LoadSceneNow(GetParam()));
-    Step(2, kDt);
-    int frames = 0;
-    while (Manager()->GameState == GameState::InCutscene && frames++ < 60 * 15) Step(1, kDt);
-    m_input.Queue(quill::InputEvent::PointerDown(540, 960, 1));
-    Step(1, kDt);
-    m_input.Queue(quill::InputEvent::PointerUp(540, 960, 1));
-    Seconds(3.6);
+    StartRace(3.6);
     PlayerCar* car = PlayerCar::Instance.Get();
     ASSERT_TRUE(car->Driving);
     const float heading = car->GetTransform().EulerAngles().y;  // 90: along +x
@@ -133,6 +139,50 @@ TEST_P(RacingContentTest, TheLeftPadTurnsTheCarIntoTheTracksLeftBend) {
     m_input.Queue(quill::InputEvent::PointerUp(240, 260, 2));
     Step(1, kDt);
     EXPECT_FALSE(car->m_dirLeft);
+}
+
+// Steered along the track's circle by the pads (toward a point a little ahead on it), the car stays on screen for
+// nearly a whole lap: ahead of the camera, between the pads and the middle of the screen, a few car lengths away, also on
+// the far side of the loop where it drives back toward the start.
+TEST_P(RacingContentTest, TheCameraKeepsTheCarInTheLowerMiddleOfTheScreenAllRoundTheLoop) {
+    StartRace(3.2);
+    PlayerCar* car = PlayerCar::Instance.Get();
+    ASSERT_TRUE(car->Driving);
+    const quill::Camera* camera = CameraManager::Instance.Get()->Camera.Get();
+    ASSERT_NE(camera, nullptr);
+    const quill::Transform& body = car->GetTransform();
+    // A little inside the start line's circle, clear of the props on the racing line.
+    const float radius = 0.94f * glm::length(glm::vec2(body.Position().x, body.Position().z));
+    const quill::Vec2 pads[] = {{240, 260}, {840, 260}};  // left, right (bottom corners)
+    int held = -1;
+    float travelled = 0.0f;  // radians round the centre
+    float lastAngle = std::atan2(body.Position().z, body.Position().x);
+    for (int frame = 0; frame < 60 * 15 && travelled < 6.0f; ++frame) {
+        const quill::Vec3 p = body.Position();
+        const float angle = std::atan2(p.z, p.x);
+        const quill::Vec3 ahead(radius * std::cos(angle + 0.35f), p.y, radius * std::sin(angle + 0.35f));
+        const quill::Vec3 forward = body.Rotation() * quill::Vec3(0, 0, 1);
+        const quill::Vec3 to = glm::normalize(ahead - p);
+        const float side = forward.z * to.x - forward.x * to.z;  // below zero: the point is to the left
+        const int want = side < -0.05f ? 0 : side > 0.05f ? 1 : -1;
+        if (want != held) {
+            if (held >= 0) m_input.Queue(quill::InputEvent::PointerUp(pads[held].x, pads[held].y, 2));
+            if (want >= 0) m_input.Queue(quill::InputEvent::PointerDown(pads[want].x, pads[want].y, 2));
+            held = want;
+        }
+        Step(1, kDt);
+        const float now = std::atan2(body.Position().z, body.Position().x);
+        travelled += std::remainder(now - lastAngle, 6.2831853f);
+        lastAngle = now;
+        if (frame < 60) continue;  // the camera settles in behind the car as it gets up to speed
+        const quill::Vec3 seen = camera->WorldToViewportPoint(body.Position());
+        const float distance = glm::distance(camera->GetTransform().Position(), body.Position());
+        ASSERT_GT(seen.z, 0.0f) << "frame " << frame << ": the car is behind the camera";
+        ASSERT_TRUE(seen.x > 0.05f && seen.x < 0.95f) << "frame " << frame << ": the car is off to the side, at " << seen.x;
+        ASSERT_TRUE(seen.y > 0.2f && seen.y < 0.5f) << "frame " << frame << ": the car is not in the lower middle, at " << seen.y;
+        ASSERT_LT(distance, 20.0f) << "frame " << frame;
+    }
+    EXPECT_GE(travelled, 6.0f) << "the drive goes nearly all the way round the loop";
 }
 
 INSTANTIATE_TEST_SUITE_P(Tracks, RacingContentTest, ::testing::Values("Racing001", "Racing002", "Racing003"));
