@@ -68,7 +68,12 @@ void RacingPrewarm::Initialize() {
     Open();
 }
 
-void RacingPrewarm::ShowTutorial() { quill::SetActive(m_tutorialContent, true); }
+void RacingPrewarm::ShowTutorial() {
+    // The hint and its steering arrows start hidden (a walking level's UI holds this popup too) and fade out
+    // together when the countdown starts.
+    quill::SetActive(m_tutorialContent, true);
+    if (ColorFadeEffect* arrows = m_arrowsFade.Get()) arrows->GetGameObject().SetActive(true);
+}
 
 void RacingPrewarm::StartGame() {
     Close();

@@ -14,6 +14,7 @@
 #include "engine/input/InputState.h"
 #include "engine/input/Screen.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Text.h"
 #include "game/audio/AudioManager.h"
 #include "game/camera/CameraEventSequence.h"
 #include "game/camera/CameraManager.h"
@@ -26,6 +27,7 @@
 #include "game/progress/RacingLevelData.h"
 #include "game/racing/AICar.h"
 #include "game/racing/PlayerCar.h"
+#include "game/racing/RacingPrewarm.h"
 #include "support/GameFixture.h"
 
 namespace game::test {
@@ -186,6 +188,35 @@ TEST_P(RacingContentTest, TheCameraKeepsTheCarInTheLowerMiddleOfTheScreenAllRoun
 }
 
 INSTANTIATE_TEST_SUITE_P(Tracks, RacingContentTest, ::testing::Values("Racing001", "Racing002", "Racing003"));
+
+// The level UI of every level holds the pre-race popup: its steering hint belongs to races only.
+using PrewarmHintTest = RacingContentTest;
+
+TEST_P(PrewarmHintTest, TheSteeringHintShowsAtARacesStartPromptOnlyAndFadesAtTheCountdown) {
+    const bool race = std::string(GetParam()).rfind("Racing", 0) == 0;
+    ASSERT_TRUE(runtime->LoadSceneNow(GetParam()));
+    Step(2, kDt);
+    int frames = 0;
+    while (Manager()->GameState == GameState::InCutscene && frames++ < 60 * 15) Step(1, kDt);
+    ASSERT_EQ(Manager()->GameState, GameState::WaitingForStart);
+    std::vector<quill::GameObject*> hint;
+    for (const char* path : {"Tutorial/Hint", "Arrows/Left", "Arrows/Right"}) {
+        quill::GameObject* o = nullptr;
+        for (RacingPrewarm* prewarm : runtime->FindAll<RacingPrewarm>())
+            if (quill::Transform* found = prewarm->GetTransform().Find(path)) o = &found->GetGameObject();
+        ASSERT_NE(o, nullptr) << path;
+        EXPECT_EQ(o->ActiveInHierarchy(), race) << path;
+        hint.push_back(o);
+    }
+    if (!race) return;
+    m_input.Queue(quill::InputEvent::PointerDown(540, 960, 1));
+    Step(1, kDt);
+    m_input.Queue(quill::InputEvent::PointerUp(540, 960, 1));
+    Seconds(2.0);
+    for (quill::GameObject* o : hint) EXPECT_FALSE(o->GetComponent<quill::Text>()->Enabled()) << o->Path() << " faded out";
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, PrewarmHintTest, ::testing::Values("Racing001", "Ep001Level001"));
 
 }  // namespace
 }  // namespace game::test
