@@ -55,10 +55,12 @@ std::optional<uint64_t> HashContentFolder(const std::string& folder, std::string
     uint64_t hash = kFnvOffset;
     std::vector<char> buffer(1 << 16);
     for (const std::string& name : files) {
-        std::ifstream in(fs::path(folder) / name, std::ios::binary);
-        const uintmax_t size = fs::file_size(fs::path(folder) / name, ec);
+        const fs::path path = fs::path(folder) / name;
+        const std::string unreadable = "\"" + path.string() + "\" can't be read";
+        std::ifstream in(path, std::ios::binary);
+        const uintmax_t size = fs::file_size(path, ec);
         if (!in || ec) {
-            error = "\"" + (fs::path(folder) / name).string() + "\" can't be read";
+            error = unreadable;
             return std::nullopt;
         }
         Mix(hash, name.data(), name.size());
@@ -75,7 +77,7 @@ std::optional<uint64_t> HashContentFolder(const std::string& folder, std::string
         }
         // A file that changed size while it was read (or failed midway) gives no stable fingerprint.
         if (in.bad() || read != size) {
-            error = "\"" + (fs::path(folder) / name).string() + "\" can't be read";
+            error = unreadable;
             return std::nullopt;
         }
     }

@@ -17,6 +17,8 @@ const bool kRegistered = quill::TypeRegistry::Register<LoadFailureNotice>("LoadF
     t.Operation("Close", &LoadFailureNotice::Close);
 });
 constexpr const char* kTraceName = "LoadFailedPopup";
+// The closing clip of the notice's panel, when its Animation has one.
+constexpr const char* kCloseClip = "Menu_PopupDisappear";
 }  // namespace
 
 void LoadFailureNotice::OnEnable() {
@@ -53,8 +55,25 @@ void LoadFailureNotice::Close() {
     quill::GameObject* shown = m_shown.Get();
     if (!shown) return;
     m_shown = nullptr;
-    GetRuntime().Destroy(*shown);
     quill::Trace::Emit("popup", {{"name", kTraceName}, {"open", false}});
+    quill::Animation* clip = shown->GetComponentInChildren<quill::Animation>();
+    if (clip && clip->Play(kCloseClip)) {
+        // Its button is done: a second tap while it shrinks closes nothing more.
+        if (quill::Button* button = shown->GetComponentInChildren<quill::Button>()) button->interactable = false;
+        m_closing = shown;
+        m_closingClip = clip;
+        return;
+    }
+    GetRuntime().Destroy(*shown);
+}
+
+void LoadFailureNotice::OnUpdate() {
+    quill::GameObject* closing = m_closing.Get();
+    if (!closing) return;
+    const quill::Animation* clip = m_closingClip.Get();
+    if (clip && clip->IsPlaying(kCloseClip)) return;
+    m_closing = nullptr;
+    GetRuntime().Destroy(*closing);
 }
 
 }  // namespace game

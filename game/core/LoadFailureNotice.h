@@ -7,6 +7,7 @@
 
 #include "engine/content/AssetRef.h"
 #include "engine/core/Event.h"
+#include "engine/animation/Animation.h"
 #include "game/core/SingletonBehaviour.h"
 
 namespace game {
@@ -18,17 +19,21 @@ public:
 
     // Whether the notice is showing.
     bool IsShown() const { return m_shown.Get() != nullptr; }
-    // Closes the notice (its button does).
+    // Closes the notice (its button does): its panel plays its closing clip, if it has one, and then the notice
+    // goes.
     void Close();
 
 protected:
     void OnEnable() override;
     void OnDisable() override;
+    void OnUpdate() override;
 
 private:
     void OnLoadFailed(const std::string& scene);
 
     quill::Ref<quill::GameObject> m_shown;
+    quill::Ref<quill::GameObject> m_closing;  // closed, playing its closing clip
+    quill::Ref<quill::Animation> m_closingClip;
     quill::Connection m_failed;
 };
 

@@ -58,9 +58,13 @@ TEST_F(LoadFailureNoticeTest, AFailedLevelLoadShowsTheNoticeAndGoesToTheMenuWher
     EXPECT_NE(message->GetText().find("This level couldn't be loaded"), std::string::npos);
     EXPECT_EQ(PopupLines(true), 1);
 
-    ASSERT_TRUE(runtime->FindByPath("LoadFailedPopup/Panel/OK")->GetComponent<quill::Button>()->Click());
+    quill::Button* ok = runtime->FindByPath("LoadFailedPopup/Panel/OK")->GetComponent<quill::Button>();
+    ASSERT_TRUE(ok->Click());
     Step();
     EXPECT_FALSE(notice->IsShown());
+    EXPECT_NE(runtime->FindObject("LoadFailedPopup"), nullptr) << "its panel shrinks away first";
+    ok->Click();  // a second tap during the clip closes nothing more
+    Step(20);
     EXPECT_EQ(runtime->FindObject("LoadFailedPopup"), nullptr);
     EXPECT_EQ(PopupLines(false), 1);
     EXPECT_EQ(runtime->ActiveScene().Name(), "MainMenu");
