@@ -56,7 +56,9 @@ std::optional<uint64_t> HashContentFolder(const std::string& folder, std::string
     std::vector<char> buffer(1 << 16);
     for (const std::string& name : files) {
         const fs::path path = fs::path(folder) / name;
-        const std::string unreadable = "\"" + path.string() + "\" can't be read";
+        std::string unreadable = "\"";
+        unreadable += path.string();
+        unreadable += "\" can't be read";
         std::ifstream in(path, std::ios::binary);
         const uintmax_t size = fs::file_size(path, ec);
         if (!in || ec) {

@@ -91,7 +91,9 @@ TEST_P(BotIntentTest, PublishesTheRoutesWaypointAKeptLandingSpotAndRefusalsWithT
             // Every landing spot is one it takes: on the floor (as far as a foot's probe reaches), clear of the
             // strip or the wall.
             EXPECT_LE(std::abs(intent.landing->z), kGroundHalf + LegPivotPoint::kProbeRadius) << "frame " << i;
-            if (c.blocker != IntentCase::Hole) EXPECT_LT(intent.landing->z, 1.4f - 0.2f) << "frame " << i;
+            if (c.blocker != IntentCase::Hole) {
+                EXPECT_LT(intent.landing->z, 1.4f - 0.2f) << "frame " << i;
+            }
         }
         for (const BotIntent::Refused& r : intent.refused) {
             EXPECT_LE(quill::Time::FrameStartTime() - r.time, BotIntent::kKeepSeconds);
