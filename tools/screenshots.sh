@@ -46,8 +46,21 @@ shot MainMenuLevelDetail 5 4.5 --input "$tmp/detail.jsonl"
 script "$tmp/revive.jsonl" $(touch_at 6.0) '{"t":7.0,"pointer":"down","x":270,"y":480}' \
   '{"t":7.05,"pointer":"move","x":470,"y":480}' '{"t":7.1,"pointer":"up","x":470,"y":480}'
 shot RevivePage 11 10 --level Ep001Level001 --input "$tmp/revive.jsonl"
-script "$tmp/end.jsonl" $(touch_at 6.0) '{"t":7.0,"key":"Y","action":"down"}' '{"t":7.05,"key":"Y","action":"up"}'
-shot LevelEnd 10 9 --level Ep001Level001 --input "$tmp/end.jsonl"
+# The level-end page after the bot's win, every star earned: its committed replay, scaled to this screen.
+python3 - tests/e2e/levels/Ep001Level001.jsonl "$tmp/end.jsonl" <<'PY'
+import json, sys
+lines = []
+for line in open(sys.argv[1]):
+    event = json.loads(line)
+    if "replay" in event:
+        continue  # its header names a 1080x1920 screen; this run has its own
+    for axis in ("x", "y"):
+        if axis in event:
+            event[axis] /= 2
+    lines.append(json.dumps(event))
+open(sys.argv[2], "w").write("\n".join(lines) + "\n")
+PY
+shot LevelEnd 25 24 --level Ep001Level001 --input "$tmp/end.jsonl"
 
 # The prize wheel during a spin, the character page on its second character, the settings popup.
 script "$tmp/spin.jsonl" '{"t":2.0,"tap":"MainMenuCanvas/MainPage/Spinner"}' \
