@@ -282,12 +282,14 @@ TEST_F(LifecycleTest, ChangesMadeInAFrameCallbackReachLaterComponentsInTheSamePa
         Recorder* later = runtime->CreateObject("later", &parent->GetTransform())->AddComponent<Recorder>();
         Step();
         g_journal.clear();
+        // Held by reference: a case may destroy the parent, which is gone after its frame.
+        const std::vector<Ref<GameObject>> made{parent, &first->GetGameObject()};
         first->act = [&] { c.apply(*later); };
         Step();
         EXPECT_EQ(Count("first.update"), 1) << c.change;
         EXPECT_EQ(Count("later.update") + Count("later.after"), c.laterCalls) << c.change;
-        for (GameObject* o : {parent, &first->GetGameObject()})
-            if (!o->IsDestroyPending()) runtime->Destroy(*o);
+        for (const Ref<GameObject>& o : made)
+            if (GameObject* live = o.Get(); live && !live->IsDestroyPending()) runtime->Destroy(*live);
         Step();
     }
 }
