@@ -56,13 +56,17 @@ std::optional<uint64_t> HashContentFolder(const std::string& folder, std::string
     std::vector<char> buffer(1 << 16);
     for (const std::string& name : files) {
         const fs::path path = fs::path(folder) / name;
-        std::string unreadable = "\"";
-        unreadable += path.string();
-        unreadable += "\" can't be read";
+        // Built only when needed (appended, as GCC 12 misreads a literal + temporary string here).
+        const auto unreadable = [&path] {
+            std::string text = "\"";
+            text += path.string();
+            text += "\" can't be read";
+            return text;
+        };
         std::ifstream in(path, std::ios::binary);
         const uintmax_t size = fs::file_size(path, ec);
         if (!in || ec) {
-            error = unreadable;
+            error = unreadable();
             return std::nullopt;
         }
         Mix(hash, name.data(), name.size());
@@ -79,7 +83,7 @@ std::optional<uint64_t> HashContentFolder(const std::string& folder, std::string
         }
         // A file that changed size while it was read (or failed midway) gives no stable fingerprint.
         if (in.bad() || read != size) {
-            error = unreadable;
+            error = unreadable();
             return std::nullopt;
         }
     }
